@@ -27,6 +27,14 @@ std::string Ask(const std::string& item, const std::string& answer) {
          answer + "\n" + kClick + "frames 5\n";
 }
 
+// The menu's item, then the key (its scan code, down and up) that answers the question once the
+// box shows `button`.
+std::string AskByKey(const std::string& item, const std::string& button, int scancode) {
+  const std::string key = std::to_string(scancode);
+  return "wait " + item + "\nwindow " + item + "\n" + kClick + "frames 5\nwait " + button + "\nkey " + key + " down\nkey " + key +
+         " up\nframes 5\n";
+}
+
 // Escape opens the menu; then its item and the answer.
 std::string AskFromTheMenu(const std::string& item, const std::string& answer) {
   return "boxes\nkey 41 down\nkey 41 up\nframes 5\n" + Ask(item, answer);
@@ -60,6 +68,31 @@ TEST_F(ProgramInGameMenuTest, RestartAsksFirstAndStartsTheMissionAgain) {
   std::vector<std::string> log;
   EXPECT_EQ(Play(script, log), 0) << "the program's exit";
   EXPECT_TRUE(Logged(log, "input_script: wait btn_OnIngameContinue: shown")) << "declined, the menu stayed";
+  EXPECT_EQ(Count(log, "LGameQuickCombat:Init sample_mission"), 2u) << "accepted, the mission started again";
+  EXPECT_EQ(Count(log, "input_script: battle at"), 3u) << "and its battle ran";
+  ReportOnFailure(log);
+}
+
+// The question's box takes the keys a player expects: Escape answers No (the menu stays) and Enter
+// the first button, Yes (the mission starts again).
+TEST_F(ProgramInGameMenuTest, EscapeDeclinesTheRestartQuestionAndEnterAcceptsIt) {
+  FIELDRUN_REQUIRE_OPENGL();
+  constexpr int kEscape = 41, kEnter = 40;
+  const std::string openMenu = "key 41 down\nkey 41 up\nframes 5\n";
+  // Declined, the box is gone: the menu's Continue takes the click and closes the menu.
+  const std::string script = "battle +1000\nboxes\n" + openMenu + AskByKey("btn_OnIngameRestartGame", "btnNo", kEscape) +
+                             "wait btn_OnIngameContinue\nwindow btn_OnIngameContinue\n" + kClick + "frames 5\n" + openMenu +
+                             AskByKey("btn_OnIngameRestartGame", "btnYes", kEnter) + "frames 40\nbattle +1000\n";
+  std::vector<std::string> log;
+  EXPECT_EQ(Play(script, log), 0) << "the program's exit";
+  std::vector<std::string> menu;
+  for (const std::string& line : log) {
+    if (line.find("UIIngameMenu: open") != std::string::npos) menu.push_back("open");
+    if (line.find("UIIngameMenu: closed") != std::string::npos) menu.push_back("closed");
+  }
+  ASSERT_GE(menu.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(menu.begin(), menu.begin() + 3), (std::vector<std::string>{"open", "closed", "open"}))
+      << "declined, the menu stayed usable";
   EXPECT_EQ(Count(log, "LGameQuickCombat:Init sample_mission"), 2u) << "accepted, the mission started again";
   EXPECT_EQ(Count(log, "input_script: battle at"), 3u) << "and its battle ran";
   ReportOnFailure(log);

@@ -59,6 +59,7 @@ void UISlotsSwapDialog::Show(int32_t mode, const kv::kvString& text) {
   // Waiting can only be withdrawn.
   if (kv::XWin* ok = FindChildByName(kv::kvString(u"btnOk"), false)) {
     ok->ModifyFlags(0, kVisible);
+    CentreButtons();
   } else {
     kv::kvLog::Error(u"UIInit: control not found - %s", u"btnOk");
   }

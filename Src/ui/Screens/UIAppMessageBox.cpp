@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/Hooks/AppHooks.h"
 #include "app/Localization/Localization.h"
@@ -10,6 +11,7 @@
 #include "app/Process/CombatAlerts.h"
 #include "app/Process/FixedFrameTurns.h"
 #include "engine/Facade/corvidEng.h"
+#include "platform/Input/KeyCodes.h"
 #include "platform/System/MessageBox.h"
 #include "platform/System/Thread.h"
 #include "platform/Window/GlWindow.h"
@@ -25,6 +27,12 @@
 namespace {
 
 constexpr const char16_t* kButtons[] = {u"btnOk", u"btnCancel", u"btnYes", u"btnNo"};
+// The shown buttons stand in this order along their row, the first one the default.
+constexpr const char16_t* kRowOrder[] = {u"btnOk", u"btnYes", u"btnNo", u"btnCancel"};
+// Escape takes the first of these that shows.
+constexpr const char16_t* kCancelling[] = {u"btnCancel", u"btnNo", u"btnOk"};
+// Between two buttons when the screen file gave no two side by side to measure.
+constexpr int32_t kDefaultButtonGap = 20;
 
 // The control of the name below the box, of the class wanted; null (and the error record) when
 // there is none.
@@ -37,6 +45,43 @@ Control* Required(kv::XWin& box, const char16_t* name) {
 
 int32_t Width(const kv::XRect& r) { return r.right - r.left; }
 int32_t Height(const kv::XRect& r) { return r.bottom - r.top; }
+
+// The shown standard buttons in their row's order.
+std::vector<kv::XWinLua*> ShownInRowOrder(kv::XWin& box) {
+  std::vector<kv::XWinLua*> shown;
+  for (const char16_t* name : kRowOrder) {
+    auto* button = dynamic_cast<kv::XWinLua*>(box.FindChildByName(kv::kvString(name), false));
+    if (button != nullptr && button->HasFlag(kv::XWin::kVisible)) shown.push_back(button);
+  }
+  return shown;
+}
+
+// The narrowest space the screen file left between two of the buttons standing side by side.
+int32_t GapBetween(kv::XWin* const (&buttons)[4]) {
+  int32_t gap = -1;
+  for (const kv::XWin* a : buttons) {
+    for (const kv::XWin* b : buttons) {
+      const int32_t space = b->GetRect().left - a->GetRect().right;
+      if (space >= 0 && (gap < 0 || space < gap)) gap = space;
+    }
+  }
+  return gap >= 0 ? gap : kDefaultButtonGap;
+}
+
+// However many buttons show, they stand as one row centred in their parent, `gap` apart. Their
+// layout keeps the places, so a later layout pass keeps them too.
+void CentreRow(const std::vector<kv::XWinLua*>& row, int32_t gap) {
+  if (row.empty() || row.front()->GetParent() == nullptr) return;
+  int64_t total = int64_t{gap} * static_cast<int64_t>(row.size() - 1);
+  for (const kv::XWinLua* button : row) total += Width(button->GetRect());
+  const kv::XRect parent = row.front()->GetParent()->GetClientRect();
+  int64_t left = (int64_t{Width(parent)} - total) / 2;
+  for (kv::XWinLua* button : row) {
+    button->InitValue("left", kv::variant::FromInt(static_cast<int32_t>(left)));
+    button->ApplyLayout(button->GetAlign());
+    left += Width(button->GetRect()) + gap;
+  }
+}
 
 bool OnMainThread() {
   app::MainProcess* process = app::MainProcess::Instance();
@@ -138,6 +183,8 @@ void XAppMessageBox::onGUICreate() {
     buttons[i] = Required<kv::XWin>(*this, kButtons[i]);
     if (buttons[i] == nullptr) return;
   }
+  // Measured as the screen file placed them, before any is moved.
+  m_buttonGap = GapBetween(buttons);
   for (kv::XWin* button : buttons) button->ModifyFlags(0, kVisible);
   // OK and Cancel win over Yes and No: the style 3 (Yes/No/Cancel) shows OK and Cancel.
   if ((m_style & kOkCancel) != 0) {
@@ -169,7 +216,39 @@ void XAppMessageBox::onGUICreate() {
 
   kv::XDialog::onGUICreate();
   ApplyLayout(GetAlign());
+  CentreButtons();
   SetCursorIdRecursive(0);
+}
+
+void XAppMessageBox::CentreButtons() { CentreRow(ShownInRowOrder(*this), m_buttonGap); }
+
+int32_t XAppMessageBox::onKeyDown(int32_t key, int32_t modifiers) {
+  if (KeyAnswer(key) == 0) return kv::XDialog::onKeyDown(key, modifiers);
+  m_keyDown = key;
+  return 0;
+}
+
+int32_t XAppMessageBox::onKeyUp(int32_t key, int32_t modifiers) {
+  const int32_t answer = KeyAnswer(key);
+  if (answer == 0) return kv::XDialog::onKeyUp(key, modifiers);
+  // Only a key pressed on the box answers it: the release of a key that opened it does not.
+  if (key != m_keyDown) return 0;
+  m_keyDown = 0;
+  EndDialog(answer);
+  return 0;
+}
+
+int32_t XAppMessageBox::KeyAnswer(int32_t key) {
+  if (key == platform::DIK_RETURN || key == platform::DIK_NUMPADENTER) {
+    const std::vector<kv::XWinLua*> row = ShownInRowOrder(*this);
+    return row.empty() ? 0 : row.front()->GetTag();
+  }
+  if (key != platform::DIK_ESCAPE) return 0;
+  for (const char16_t* name : kCancelling) {
+    kv::XWin* button = FindChildByName(kv::kvString(name), false);
+    if (button != nullptr && button->HasFlag(kVisible)) return button->GetTag();
+  }
+  return 0;
 }
 
 void XAppMessageBox::PopUp() {

@@ -226,6 +226,11 @@ TEST_F(SlotSwapTest, TheDialogsModesCarryTheirStylesAndCaption) {
   ASSERT_NE(cancel, nullptr);
   EXPECT_FALSE(ok->HasFlag(kv::XWin::kVisible)) << "waiting can only be withdrawn";
   EXPECT_TRUE(cancel->HasFlag(kv::XWin::kVisible));
+  kv::XWin* frame = dialog->FindChildByName(kv::kvString(u"window"), false);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_GT(cancel->GetRect().right, cancel->GetRect().left);
+  EXPECT_NEAR(cancel->GetRect().left + cancel->GetRect().right, frame->GetRect().left + frame->GetRect().right, 1)
+      << "the lone Cancel stands at the centre";
   EXPECT_EQ(stage->Copy("a")->showDialog(UISlotsSwapDialog::kModeOffer, kv::kvString(u"x")), dialog) << "reused";
   EXPECT_TRUE(dialog->FindChildByName(kv::kvString(u"btnYes"), false)->HasFlag(kv::XWin::kVisible));
   stage->Leave("a");

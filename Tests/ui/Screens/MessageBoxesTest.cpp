@@ -20,6 +20,7 @@
 #include "app/Main/MainProcess.h"
 #include "app/Process/CombatAlerts.h"
 #include "app/Process/hrxProcess.h"
+#include "platform/Input/KeyCodes.h"
 #include "platform/System/MessageBox.h"
 #include "platform/Window/GlWindow.h"
 #include "tests/Support/LogCapture.h"
@@ -135,6 +136,14 @@ class MessageBoxesTest : public test::TempHomeTest {
     events->PostEvent(inputEvents[kind <= 2 ? 0 : 1], input.GetEventerId(), &event, sizeof event);
     events->ProcessQueue(0);
   }
+  // A key of the input layer, down or up, through the main window's key routing.
+  void Key(int32_t code, bool down) {
+    keys[code] = down ? 0x80 : 0;
+    const kv::XKeyEvent event{code, down ? 1 : 0, keys};
+    kv::kvEventManager* events = kv::kvEventManager::Instance();
+    events->PostEvent(inputEvents[2], input.GetEventerId(), &event, sizeof event);
+    events->ProcessQueue(0);
+  }
   // A left click at the centre of the button.
   void Click(XWin* button) {
     ASSERT_NE(button, nullptr);
@@ -167,6 +176,7 @@ class MessageBoxesTest : public test::TempHomeTest {
   Input input;
   std::vector<int32_t> inputEvents;
   uint8_t pressed = 0;
+  uint8_t keys[256] = {};
   kv::kvResourceManager resources;
   kv::kvLuaMachine machine{nullptr, kv::kvLuaMachine::Libraries::Sandbox, kv::kvLuaMachine::Kind::Interface};
   test::RecordingRenderer recorder;
@@ -213,6 +223,60 @@ TEST_F(MessageBoxesTest, EachStyleChoosesItsIconLayoutAndItsButtons) {
     EXPECT_EQ(OpenDialog(), nullptr) << "destroyed";
   }
   EXPECT_EQ(log.Lines(), Names{}) << "the screens make every control";
+}
+
+TEST_F(MessageBoxesTest, TheShownButtonsStandAsOneRowCentredInTheFrame) {
+  for (const int32_t style : {0x10, 0x24, 0x1, 0x40}) {
+    std::vector<kv::XRect> row;
+    kv::XRect frame{};
+    AnswerWith(u"btnOk", [&](kv::XDialog* box) {
+      ASSERT_NE(Child(box, u"window"), nullptr);
+      frame = Child(box, u"window")->GetRect();
+      for (const char16_t* name : {u"btnOk", u"btnYes", u"btnNo", u"btnCancel"}) {
+        if (XWin* button = Child(box, name); button != nullptr && button->HasFlag(XWin::kVisible)) {
+          row.push_back(button->GetRect());
+        }
+      }
+      // Yes/No has no OK to click.
+      if (style == 0x24) box->EndDialog(kv::XDialog::kResultNo);
+    });
+    ShowAppMessageBox(u"Message", u"Caption", style);
+    ASSERT_FALSE(row.empty()) << style;
+    for (size_t i = 1; i < row.size(); ++i) {
+      EXPECT_EQ(row[i].top, row[0].top) << style << ": one row";
+      EXPECT_GT(row[i].left, row[i - 1].right) << style << ": side by side, apart";
+    }
+    EXPECT_NEAR(row.front().left + row.back().right, frame.left + frame.right, 1) << style << ": centred";
+  }
+}
+
+TEST_F(MessageBoxesTest, EnterTakesTheFirstButtonAndEscapeTheCancellingOne) {
+  const int32_t enter = platform::DIK_RETURN, pad = platform::DIK_NUMPADENTER, escape = platform::DIK_ESCAPE;
+  struct Case {
+    int32_t style;
+    int32_t key;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {0x10, enter, 1}, {0x10, escape, 1}, {0x24, enter, 6}, {0x24, pad, 6},
+      {0x24, escape, 7}, {0x1, enter, 1},  {0x1, escape, 2}, {0x3, escape, 2},
+  };
+  for (const Case& c : cases) {
+    services.onTurn = [&](int turn) {
+      if (turn == 0) services.now += 1.0f;
+      if (turn != 1) return;
+      // Other keys, and a release without its press, leave the box open.
+      Key(platform::DIK_SPACE, true);
+      Key(platform::DIK_SPACE, false);
+      Key(c.key, false);
+      ASSERT_NE(OpenDialog(), nullptr);
+      EXPECT_EQ(OpenDialog()->GetResult(), 0) << c.style << " " << c.key;
+      Key(c.key, true);
+      EXPECT_EQ(OpenDialog()->GetResult(), 0) << "answered on the release";
+      Key(c.key, false);
+    };
+    EXPECT_EQ(ShowAppMessageBox(u"Message", u"Caption", c.style), c.result) << c.style << " " << c.key;
+  }
 }
 
 TEST_F(MessageBoxesTest, ABoxOrDialogWhoseScreenMadeNoButtonIsAnsweredAtOnceInsteadOfWaitingForEver) {
