@@ -87,6 +87,60 @@ class ProgramSaveLoadTest : public test::TempHomeTest {};
 // played runs end well within CTest's time for one test on a busy machine.
 class ProgramInGameSaveTest : public test::TempHomeTest {};
 
+// The sample field's battle of `ms` saved at its end to save/<kSaveName> of the working folder,
+// drawn on the program's own back end offscreen with the particle system running: the saved game
+// holds the engine's scene as the program keeps it. `savedAt` is the battle's time in the save.
+void SaveTheBattle(int32_t ms, int32_t& savedAt) {
+  platform::d3d9::SetDrawExecutorSource([](const platform::d3d9::PresentParameters& present) {
+    return platform::d3d9::MakeDrawExecutor(platform::d3d9::DrawBackEnd::OpenGl, "program_saveload_tests",
+                                            present.backBufferWidth, present.backBufferHeight);
+  });
+  crv::EngineBackEnd::install(&crv::BackEndDX9());
+  ASSERT_TRUE(crv::RegisterDX9Classes());
+  logic::HeadlessBattleOptions saving = Options(ms);
+  saving.display = true;
+  saving.particles = true;
+  bool saved = false;
+  saving.atEnd = [&saved, &savedAt] {
+    logic::GAME_INFO info;
+    saved = logic::GetCurrentGame()->FillSaveInfo(info) && logic::SaveGameArchive(u"save/" + kv::kvString::FromUtf8(kSaveName), info);
+    savedAt = info.gameTime;
+  };
+  ASSERT_TRUE(RunHeadlessBattle(saving).ran);
+  ASSERT_TRUE(saved);
+}
+
+// The real program started at its main menu in a fresh game folder, the save copied to the user's
+// save folder, playing the script; the program's exit, with the folder and its log.
+int PlayFromTheMenu(const std::string& script, const std::string& startup, const std::filesystem::path& save,
+                    std::string& folder, std::vector<std::string>& log) {
+  std::string failure;
+  folder = PlayedMission::MakeGameFolder(script, startup, PlayedMission::From::Menu, failure);
+  if (folder.empty()) {
+    ADD_FAILURE() << failure;
+    return -1;
+  }
+  int exit = -1;
+  {
+    const PlayedMission::UserFolders user(folder);
+    const std::filesystem::path saves = std::filesystem::path(platform::DocumentsFolder()) / kv::kvString(kv::kProductText).ToUtf8() / "save";
+    std::filesystem::create_directories(saves);
+    std::filesystem::copy_file(save, saves / kSaveName);
+    test::ChildProcess::Redirects redirects;
+    redirects.standardError = folder + "/stderr.txt";
+    test::ChildProcess program(folder + "/fieldrun", {"-cheats=1"}, redirects);
+    exit = program.Wait(std::chrono::seconds(240));
+  }
+  log = PlayedMission::ReadLog(folder);
+  if (exit != 0) {
+    // The sanitizer build's report of an exit that failed (a leak, a bad access) is on stderr.
+    std::ifstream errors(folder + "/stderr.txt");
+    std::string line;
+    for (int lines = 0; lines < 60 && std::getline(errors, line); ++lines) ADD_FAILURE() << "stderr: " << line;
+  }
+  return exit;
+}
+
 // A save of the user's save folder holding only its description.
 void WriteDescriptionOnly(const std::filesystem::path& path, const logic::GAME_INFO& description) {
   kv::kvFileStream_FS file;
@@ -159,44 +213,17 @@ TEST_F(ProgramSaveLoadTest, ASavedBattleIsListedLoadedByADoubleClickAndPlaysOnAs
     ASSERT_TRUE(RunHeadlessBattle(never).ran);
     for (const std::u16string& line : log.Lines()) reference.push_back(kv::kvString(line).ToUtf8());
   }
-  // The battle's display on the program's own back end, drawing offscreen: the saved game holds
-  // the engine's scene as the program keeps it.
-  platform::d3d9::SetDrawExecutorSource([](const platform::d3d9::PresentParameters& present) {
-    return platform::d3d9::MakeDrawExecutor(platform::d3d9::DrawBackEnd::OpenGl, "program_saveload_tests",
-                                            present.backBufferWidth, present.backBufferHeight);
-  });
-  crv::EngineBackEnd::install(&crv::BackEndDX9());
-  ASSERT_TRUE(crv::RegisterDX9Classes());
-  logic::HeadlessBattleOptions saving = Options(kSaveMs);
-  saving.display = true;
-  saving.particles = true;
-  bool saved = false;
   int32_t savedAt = 0;
-  saving.atEnd = [&saved, &savedAt] {
-    logic::GAME_INFO info;
-    saved = logic::GetCurrentGame()->FillSaveInfo(info) && logic::SaveGameArchive(u"save/" + kv::kvString::FromUtf8(kSaveName), info);
-    savedAt = info.gameTime;
-  };
-  ASSERT_TRUE(RunHeadlessBattle(saving).ran);
-  ASSERT_TRUE(saved);
+  ASSERT_NO_FATAL_FAILURE(SaveTheBattle(kSaveMs, savedAt));
 
   const std::string script =
       "wait btn_OnFrontLoad\nwindow btn_OnFrontLoad\npress left\nrelease left\nframes 20\n"
       "wait sprIcon\nwindow sprIcon\nframes 2\npress left\nrelease left\nframes 1\npress left\nrelease left\n"
       "battle " + std::to_string(kSaveMs + kRunOnMs) + "\nframes 2\nshot loaded.dds\n";
-  std::string failure;
-  const std::string folder = PlayedMission::MakeGameFolder(script, "dump_on_crc_fail 3", PlayedMission::From::Menu, failure);
-  ASSERT_FALSE(folder.empty()) << failure;
-  int exit = -1;
-  {
-    const PlayedMission::UserFolders user(folder);
-    const std::filesystem::path saves = std::filesystem::path(platform::DocumentsFolder()) / kv::kvString(kv::kProductText).ToUtf8() / "save";
-    std::filesystem::create_directories(saves);
-    std::filesystem::copy_file(std::filesystem::path(Home()) / "save" / kSaveName, saves / kSaveName);
-    test::ChildProcess program(folder + "/fieldrun", {"-cheats=1"}, test::ChildProcess::Redirects{});
-    exit = program.Wait(std::chrono::seconds(240));
-  }
-  const std::vector<std::string> log = PlayedMission::ReadLog(folder);
+  std::string folder;
+  std::vector<std::string> log;
+  const int exit = PlayFromTheMenu(script, "dump_on_crc_fail 3", std::filesystem::path(Home()) / "save" / kSaveName, folder, log);
+  ASSERT_FALSE(folder.empty());
   EXPECT_EQ(exit, 0) << "the program's exit";
   if (exit != 0) {
     // What the script got to.
@@ -230,22 +257,8 @@ TEST_F(ProgramSaveLoadTest, ASavedBattleIsListedLoadedByADoubleClickAndPlaysOnAs
 TEST_F(ProgramSaveLoadTest, ASaveCutShortIsRefusedAndTheMenuThenStartsASkirmish) {
   FIELDRUN_REQUIRE_OPENGL();
   test::WorkingFolder inHome(Home());
-  platform::d3d9::SetDrawExecutorSource([](const platform::d3d9::PresentParameters& present) {
-    return platform::d3d9::MakeDrawExecutor(platform::d3d9::DrawBackEnd::OpenGl, "program_saveload_tests",
-                                            present.backBufferWidth, present.backBufferHeight);
-  });
-  crv::EngineBackEnd::install(&crv::BackEndDX9());
-  ASSERT_TRUE(crv::RegisterDX9Classes());
-  logic::HeadlessBattleOptions saving = Options(2000);
-  saving.display = true;
-  saving.particles = true;
-  bool saved = false;
-  saving.atEnd = [&saved] {
-    logic::GAME_INFO info;
-    saved = logic::GetCurrentGame()->FillSaveInfo(info) && logic::SaveGameArchive(u"save/" + kv::kvString::FromUtf8(kSaveName), info);
-  };
-  ASSERT_TRUE(RunHeadlessBattle(saving).ran);
-  ASSERT_TRUE(saved);
+  int32_t savedAt = 0;
+  ASSERT_NO_FATAL_FAILURE(SaveTheBattle(2000, savedAt));
   const std::filesystem::path whole = std::filesystem::path(Home()) / "save" / kSaveName;
   ASSERT_GT(std::filesystem::file_size(whole), 2000u);
   std::filesystem::resize_file(whole, 2000);
@@ -255,23 +268,40 @@ TEST_F(ProgramSaveLoadTest, ASaveCutShortIsRefusedAndTheMenuThenStartsASkirmish)
                              "window sprIcon\nframes 2\n" + click + "frames 1\n" + click + "frames 40\n" +
                              "wait btn_OnFrontDeathmatch\nwindow btn_OnFrontDeathmatch\n" + click +
                              "wait btnStartDeathmatch\nframes 5\nwindow btnStartDeathmatch\n" + click + "battle 1000\n";
-  std::string failure;
-  const std::string folder = PlayedMission::MakeGameFolder(script, "", PlayedMission::From::Menu, failure);
-  ASSERT_FALSE(folder.empty()) << failure;
-  int exit = -1;
-  {
-    const PlayedMission::UserFolders user(folder);
-    const std::filesystem::path saves = std::filesystem::path(platform::DocumentsFolder()) / kv::kvString(kv::kProductText).ToUtf8() / "save";
-    std::filesystem::create_directories(saves);
-    std::filesystem::copy_file(whole, saves / kSaveName);
-    test::ChildProcess program(folder + "/fieldrun", {"-cheats=1"}, test::ChildProcess::Redirects{});
-    exit = program.Wait(std::chrono::seconds(240));
-  }
-  const std::vector<std::string> log = PlayedMission::ReadLog(folder);
+  std::string folder;
+  std::vector<std::string> log;
+  const int exit = PlayFromTheMenu(script, "", whole, folder, log);
+  ASSERT_FALSE(folder.empty());
   EXPECT_EQ(exit, 0) << "the program's exit";
   EXPECT_TRUE(Logged(log, "MessageBox (error) [Error] The saved game could not be loaded.")) << "the cut save refused";
   EXPECT_TRUE(Logged(log, "input_script: wait btnStartDeathmatch: shown")) << "the skirmish page came";
   EXPECT_TRUE(Logged(log, "input_script: battle")) << "the skirmish started and its HUD showed";
+  ReportOnFailure(log);
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+}
+
+// A saved battle cut to half its size breaks off inside the engine's scene, after some of its
+// objects were read: the load is refused, the menu comes back, and the program exits 0, so what
+// the broken read had made is released too (the sanitizer build reports leaks at the exit).
+TEST_F(ProgramSaveLoadTest, ASaveCutInHalfIsRefusedAndLeavesNothingBehind) {
+  FIELDRUN_REQUIRE_OPENGL();
+  test::WorkingFolder inHome(Home());
+  int32_t savedAt = 0;
+  ASSERT_NO_FATAL_FAILURE(SaveTheBattle(2000, savedAt));
+  const std::filesystem::path whole = std::filesystem::path(Home()) / "save" / kSaveName;
+  std::filesystem::resize_file(whole, std::filesystem::file_size(whole) / 2);
+
+  const std::string click = "press left\nrelease left\n";
+  const std::string script = "wait btn_OnFrontLoad\nwindow btn_OnFrontLoad\n" + click + "frames 20\nwait sprIcon\n" +
+                             "window sprIcon\nframes 2\n" + click + "frames 1\n" + click + "frames 40\nwait btn_OnFrontLoad\n";
+  std::string folder;
+  std::vector<std::string> log;
+  const int exit = PlayFromTheMenu(script, "", whole, folder, log);
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(exit, 0) << "the program's exit";
+  EXPECT_TRUE(Logged(log, "MessageBox (error) [Error] The saved game could not be loaded.")) << "the cut save refused";
+  EXPECT_TRUE(Logged(log, "input_script: wait btn_OnFrontLoad: shown")) << "the menu came back";
   ReportOnFailure(log);
   std::error_code error;
   std::filesystem::remove_all(folder, error);

@@ -80,8 +80,9 @@ class InterfaceGraphic : public kv::SubsystemImpl<InterfaceGraphic> {
 
   // The back end's part of a saved game; nothing here.
   virtual void Serialize(kv::Archive& ar);
-  // The archive pass that read a saved game (Serialize among its objects) is over and succeeded:
-  // the back end may drop what the file held that nothing of the loaded game took. Nothing here.
+  // The archive pass that read a saved game (Serialize among its objects) is over, whole or cut
+  // short: the back end drops what the file held that nothing of the loaded game took (a cut
+  // pass leaves resources read before the objects that would hold them). Nothing here.
   virtual void FinishLoad() {}
   // An engine item of the description with its controller; null when none could be made.
   virtual BaseController* CreateItem(const ItemCreateInfo* info) = 0;

@@ -157,10 +157,10 @@ bool LoadGameArchive(const kv::kvString& path) {
     loaded = kv::LoadRoot(ar, compressed, state) && compressed.ReachedIntactEnd();
   }
   file.Close();
-  if (loaded) {
-    if (dsp::InterfaceGraphic* graphics = dsp::InterfaceGraphic::Instance()) graphics->FinishLoad();
-    return true;
-  }
+  // The pass is over, whole or cut short: a cut one has read resources (vertex buffers, textures)
+  // before the objects that would have held them, and only the back end can release those.
+  if (dsp::InterfaceGraphic* graphics = dsp::InterfaceGraphic::Instance()) graphics->FinishLoad();
+  if (loaded) return true;
 
   ErrorBox(u"$MSG_ERROR_GAME_LOAD_TEXT");
   CloseLoadingScreen();

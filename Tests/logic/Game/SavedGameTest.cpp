@@ -27,6 +27,7 @@
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Scenario/Script/LuaState.h"
+#include "tests/dsp/Commands/NullGraphics.h"
 #include "tests/dsp/Trajectories/TrajectoryFiles.h"
 #include "tests/logic/Game/GameModeFixture.h"
 #include "tests/logic/Game/LogicThreadStandIn.h"
@@ -277,7 +278,22 @@ TEST_F(SavedGames, TheAutomaticNameHasTheFourDigitYearAndTheTypeAsExtension) {
   EXPECT_EQ(logic::AutomaticSaveName(info), u"save/20090503_140509.simple");
 }
 
+// The graphics back end while it lives: counts the load passes it is told are over.
+class FinishCounting : public test::NullGraphics {
+ public:
+  FinishCounting() : m_before(Instance()) { SetInstance(this); }
+  ~FinishCounting() override { SetInstance(m_before); }
+  void FinishLoad() override { ++finished; }
+  int finished = 0;
+
+ private:
+  dsp::InterfaceGraphic* m_before;
+};
+
+// A load that fails is still told to the back end once its pass is over: a scene cut short has read
+// resources (vertex buffers) that no object of the broken game holds, and only the back end frees them.
 TEST_F(SavedGames, AnUnknownModeClassFailsTheLoadEndsThePartialGameAndCleansTheScene) {
+  FinishCounting graphics;
   struct TutorialState {
     void Serialize(kv::Archive& ar) {
       std::u16string name = u"LGameTutorial";
@@ -295,6 +311,7 @@ TEST_F(SavedGames, AnUnknownModeClassFailsTheLoadEndsThePartialGameAndCleansTheS
   EXPECT_EQ(StatusLines().back(), u"Close:");
   EXPECT_EQ(GetCurrentGame(), nullptr);
   EXPECT_GT(dsp::CmdQueue::getInstance()->GetCount(), 0u) << "a scene clean-up is queued";
+  EXPECT_EQ(graphics.finished, 1) << "the back end released what the failed pass read";
 }
 
 TEST_F(SavedGames, AWrongMagicOrAMissingFileIsRefusedWithItsBox) {
