@@ -110,7 +110,8 @@ TEST_F(ProgramInGameMenuTest, EndGameAsksFirstAndGoesBackToTheMainMenu) {
 
 // End game in a skirmish started from the main menu: the black cover holds the screen while the
 // battle goes (0.3 s in, 4 s held, 0.3 s out) and the main menu is what it uncovers, not a black
-// screen that waits on. A shot every half second of interface time from the answer on.
+// screen that waits on. A shot every half second of interface time from the answer on (however
+// slow the frames, the clock is read before the answer, so a shot is never younger than it says).
 TEST_F(ProgramInGameMenuTest, EndGameInASkirmishUncoversTheMainMenuWhenTheBlackCoverEnds) {
   FIELDRUN_REQUIRE_OPENGL();
   constexpr int kShots = 16;
@@ -119,7 +120,10 @@ TEST_F(ProgramInGameMenuTest, EndGameInASkirmishUncoversTheMainMenuWhenTheBlackC
   for (int i = 0; i < kShots; ++i) shots += "clock +" + std::to_string(kStepMs) + "\nshot after" + std::to_string(i) + ".dds\n";
   const std::string script = "wait btn_OnFrontDeathmatch\nwindow btn_OnFrontDeathmatch\n" + kClick +
                              "wait btnStartDeathmatch\nframes 5\nwindow btnStartDeathmatch\n" + kClick + "battle +1000\n" +
-                             AskFromTheMenu("btn_OnIngameEndGame", "btnYes") + "clock\n" + shots + "wait btn_OnFrontLoad\n";
+                             "boxes\nkey 41 down\nkey 41 up\nframes 5\nwait btn_OnIngameEndGame\nwindow btn_OnIngameEndGame\n" +
+                             kClick + "frames 5\nwait btnYes\nwindow btnYes\n" +
+                             // The clock before the answer: the cover starts no earlier than that.
+                             "clock\n" + kClick + shots + "wait btn_OnFrontLoad\n";
   std::vector<std::string> log;
   std::vector<std::optional<double>> lit;
   EXPECT_EQ(Play(script, log, test::PlayedMission::From::Menu,
