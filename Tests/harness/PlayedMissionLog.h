@@ -27,12 +27,12 @@ inline void ReportOnFailure(const std::vector<std::string>& log) {
       ADD_FAILURE() << line;
 }
 
-// Plays the script in the sample mission in a fresh game folder; the program's exit, with the
-// folder and its log.
+// Plays the script in the sample mission (or from where `from` says) in a fresh game folder; the
+// program's exit, with the folder and its log.
 inline int PlayInMission(const std::string& script, const std::string& startup, std::string& folder,
-                         std::vector<std::string>& log) {
+                         std::vector<std::string>& log, PlayedMission::From from = PlayedMission::From::Mission) {
   std::string failure;
-  folder = PlayedMission::MakeGameFolder(script, startup, PlayedMission::From::Mission, failure);
+  folder = PlayedMission::MakeGameFolder(script, startup, from, failure);
   if (folder.empty()) {
     ADD_FAILURE() << failure;
     return -1;

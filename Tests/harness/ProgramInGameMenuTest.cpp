@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,16 +49,44 @@ size_t Count(const std::vector<std::string>& log, const std::string& part) {
       std::count_if(log.begin(), log.end(), [&part](const std::string& line) { return line.find(part) != std::string::npos; }));
 }
 
+// The interface clock of every "clock" step, in the order logged.
+std::vector<int> Clocks(const std::vector<std::string>& log) {
+  std::vector<int> clocks;
+  int ms = 0;
+  for (const std::string& line : log)
+    if (std::sscanf(line.c_str(), "input_script: clock at %d ms", &ms) == 1) clocks.push_back(ms);
+  return clocks;
+}
+
+// The share (0..1) of a screenshot's pixels that are not black; nullopt for a missing or unreadable file.
+std::optional<double> LitShare(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto image = platform::d3d9::ReadDds(bytes);
+  if (!image || image->width == 0 || image->At(0, 0).size() != static_cast<size_t>(image->width) * image->height * 4)
+    return std::nullopt;
+  const std::vector<uint8_t>& pixels = image->At(0, 0);
+  size_t lit = 0;
+  for (size_t at = 0; at + 3 < pixels.size(); at += 4) lit += std::max({pixels[at], pixels[at + 1], pixels[at + 2]}) > 24 ? 1 : 0;
+  return static_cast<double>(lit) / (static_cast<double>(pixels.size()) / 4.0);
+}
+
 class ProgramInGameMenuTest : public test::TempHomeTest {
  protected:
-  // Plays the script; the program's exit, with its log.
-  int Play(const std::string& script, std::vector<std::string>& log) {
+  // Plays the script; the program's exit, with its log. `inspect` looks at the game folder
+  // (the script's shots) before it goes.
+  template <typename Inspect>
+  int Play(const std::string& script, std::vector<std::string>& log, test::PlayedMission::From from, Inspect inspect) {
     std::string folder;
-    const int exit = PlayInMission(script, "", folder, log);
+    const int exit = PlayInMission(script, "", folder, log, from);
     EXPECT_FALSE(folder.empty());
+    if (!folder.empty()) inspect(folder);
     std::error_code error;
     if (!folder.empty()) std::filesystem::remove_all(folder, error);
     return exit;
+  }
+  int Play(const std::string& script, std::vector<std::string>& log) {
+    return Play(script, log, test::PlayedMission::From::Mission, [](const std::string&) {});
   }
 };
 
@@ -106,6 +138,51 @@ TEST_F(ProgramInGameMenuTest, EndGameAsksFirstAndGoesBackToTheMainMenu) {
   EXPECT_EQ(Play(script, log), 0) << "the program's exit";
   EXPECT_TRUE(Logged(log, "input_script: wait btn_OnFrontLoad: shown")) << "the main menu came back";
   EXPECT_EQ(Count(log, "LGameQuickCombat:Init sample_mission"), 1u);
+  ReportOnFailure(log);
+}
+
+// End game in a skirmish started from the main menu: the black cover holds the screen while the
+// battle goes (0.3 s in, 4 s held, 0.3 s out) and the main menu is what it uncovers, not a black
+// screen that waits on. A shot every half second of interface time from the answer on (however
+// slow the frames, the clock is read before the answer, so a shot is never younger than it says).
+TEST_F(ProgramInGameMenuTest, EndGameInASkirmishUncoversTheMainMenuWhenTheBlackCoverEnds) {
+  FIELDRUN_REQUIRE_OPENGL();
+  constexpr int kShots = 16;
+  constexpr int kStepMs = 500;
+  std::string shots;
+  for (int i = 0; i < kShots; ++i) shots += "clock +" + std::to_string(kStepMs) + "\nshot after" + std::to_string(i) + ".dds\n";
+  const std::string script = "wait btn_OnFrontDeathmatch\nwindow btn_OnFrontDeathmatch\n" + kClick +
+                             "wait btnStartDeathmatch\nframes 5\nwindow btnStartDeathmatch\n" + kClick + "battle +1000\n" +
+                             "boxes\nkey 41 down\nkey 41 up\nframes 5\nwait btn_OnIngameEndGame\nwindow btn_OnIngameEndGame\n" +
+                             kClick + "frames 5\nwait btnYes\nwindow btnYes\n" +
+                             // The clock before the answer: the cover starts no earlier than that.
+                             "clock\n" + kClick + shots + "wait btn_OnFrontLoad\n";
+  std::vector<std::string> log;
+  std::vector<std::optional<double>> lit;
+  EXPECT_EQ(Play(script, log, test::PlayedMission::From::Menu,
+                 [&lit](const std::string& folder) {
+                   for (int i = 0; i < kShots; ++i) lit.push_back(LitShare(folder + "/after" + std::to_string(i) + ".dds"));
+                 }),
+            0)
+      << "the program's exit";
+  EXPECT_TRUE(Logged(log, "input_script: wait btn_OnFrontLoad: shown")) << "the main menu came back";
+  const std::vector<int> clocks = Clocks(log);
+  ASSERT_EQ(clocks.size(), static_cast<size_t>(kShots) + 1u);
+  ASSERT_EQ(lit.size(), static_cast<size_t>(kShots));
+  // The cover's own 4.6 s, the logic's half-second wait inside it, and a margin for slow frames.
+  constexpr int kBoundMs = 6500;
+  std::optional<int> uncovered;
+  for (int i = 0; i < kShots; ++i) {
+    ASSERT_TRUE(lit[i].has_value()) << "shot " << i;
+    const int since = clocks[i + 1] - clocks[0];
+    if (since < 4000) {
+      EXPECT_LT(*lit[i], 0.01) << "the cover holds the screen black at " << since << " ms";
+    }
+    if (!uncovered && *lit[i] > 0.5) uncovered = since;
+  }
+  ASSERT_TRUE(uncovered.has_value()) << "the screen stayed black " << clocks.back() - clocks[0] << " ms";
+  EXPECT_LE(*uncovered, kBoundMs) << "the main menu showed " << *uncovered << " ms after End game";
+  EXPECT_GT(*lit.back(), 0.5) << "and stays";
   ReportOnFailure(log);
 }
 

@@ -168,6 +168,7 @@ class Player {
     m_next = 0;
     m_waitFrames = 0;
     m_battleFrom = -1;
+    m_clockFrom = -1;
     m_cameraSeen = false;
     m_waited = 0;
   }
@@ -432,6 +433,22 @@ class Player {
       kv::kvLog::MessageA("input_script: alert %s: battle %d ms colour %08X at %s", text.c_str(),
                           static_cast<int>(ShownHud()->GetCombatPropertiesGatherer()->GetGameTime()),
                           alert->GetLabel()->GetColour(), PixelRect(alert->GetRect()).c_str());
+      return Outcome::Done;
+    }
+    if (verb == "clock") {
+      std::string word;
+      words >> word;
+      long wait = 0;
+      if (!word.empty()) {
+        char* end = nullptr;
+        wait = word[0] == '+' ? std::strtol(word.c_str() + 1, &end, 10) : -1;
+        if (word.size() == 1u || end == nullptr || *end != '\0' || wait < 0 || wait > INT32_MAX) return Outcome::Failed;
+      }
+      const int64_t now = std::llround(static_cast<double>(GetTimeSeconds(true)) * 1000.0);
+      if (m_clockFrom < 0) m_clockFrom = now;
+      if (now < m_clockFrom + wait) return Outcome::Wait;
+      m_clockFrom = -1;
+      kv::kvLog::MessageA("input_script: clock at %d ms", static_cast<int32_t>(now));
       return Outcome::Done;
     }
     if (verb == "console") {
@@ -786,6 +803,7 @@ class Player {
   size_t m_next = 0;
   int32_t m_waitFrames = 0;
   int32_t m_battleFrom = -1;  // the game time a waiting "battle +ms" step was reached at
+  int64_t m_clockFrom = -1;   // the interface time (ms) a waiting "clock +ms" step was reached at
   crvMat34 m_camera;  // the camera a waiting "still" step saw last frame
   bool m_cameraSeen = false;
   int32_t m_x = 0, m_y = 0;

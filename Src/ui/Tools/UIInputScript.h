@@ -65,6 +65,8 @@
 //                               of the line; the top one of that text), then log it: the battle's
 //                               time, its label colour and rectangle; with "mouse", move the mouse
 //                               to its middle (fails after 6,000 frames)
+//   clock [+<ms>]               log the interface clock (the engine's total running time) in ms;
+//                               with +ms, first wait until it is ms past the time the step was reached
 //   console <line>              run a console line
 //   type <text>                 type the rest of the line into the focused window, a character a
 //                               frame, with the keys of a US keyboard (Shift where it needs it);

@@ -334,23 +334,31 @@ function InitUIObjectiveVisualizerAddition(visualizer)
   ObjectiveVisualizer(visualizer, "0xFFC0C0C0")
 end
 
--- The combat quick help: a page laid out for 1280 x 800 over the whole screen, its plates naming
--- the HUD's parts where they lie (the page itself is drawn scaled to smaller screens).
+-- The combat quick help: a page over the whole screen, each plate over the HUD's part it names and
+-- placed as InitUI places that part (the same corner, size and margins), so that the page, drawn
+-- at the HUD's scale, lays each plate on its part at every screen size.
 function CreateCombatQuickHelp(help)
-  InitObject(help, { left = 0, top = 0, width = 1280, height = 800 })
+  InitObject(help, { child_align = "screen" })
   local page = CreateUI(help, "Sprite", "helpPage")
-  InitObject(page, { left = 0, top = 0, width = 1280, height = 800, sprite = white, color = "0x102030", alpha = 0.9,
-                     transparent = 1 })
+  InitObject(page, { child_align = "client", sprite = white, color = "0x102030", alpha = 0.9, transparent = 1 })
   local parts = {
-    { name = "helpMinimap", left = 6, top = 614, width = 180, height = 180, color = "0x3060A0" },
-    { name = "helpCompanies", left = 200, top = 650, width = 640, height = 144, color = "0x30A060" },
-    { name = "helpOrders", left = 850, top = 650, width = 424, height = 144, color = "0xA06030" },
-    { name = "helpResources", left = 1080, top = 6, width = 194, height = 40, color = "0xA0A030" },
+    { name = "helpMinimap", align = "left_bottom", width = 180, height = 180, margin_left = 6, margin_bottom = 6,
+      color = "0x3060A0", text = "$HUD_HELP_MINIMAP" },
+    { name = "helpCompanies", align = "left_bottom", width = 528, height = 68, margin_left = 196, margin_bottom = 10,
+      color = "0x30A060", text = "$HUD_HELP_COMPANIES" },
+    { name = "helpOrders", align = "right_bottom", width = 300, height = 130, margin_right = 10, margin_bottom = 10,
+      color = "0xA06030", text = "$HUD_HELP_ORDERS" },
+    { name = "helpResources", align = "right_top", width = 160, height = 60, margin_right = 10, margin_top = 8,
+      color = "0xA0A030", text = "$HUD_HELP_RESOURCES" },
   }
   for _, part in ipairs(parts) do
     local plate = CreateUI(help, "Sprite", part.name)
-    InitObject(plate, { left = part.left, top = part.top, width = part.width, height = part.height, sprite = white,
-                        color = part.color, transparent = 1 })
+    InitObject(plate, { child_align = part.align, width = part.width, height = part.height,
+                        margin_left = part.margin_left, margin_right = part.margin_right, margin_top = part.margin_top,
+                        margin_bottom = part.margin_bottom, sprite = white, color = part.color, transparent = 1 })
+    local label = CreateUI(plate, "Label", part.name .. "_lbText")
+    InitObject(label, { left = 6, top = 6, width = part.width - 12, height = 20, text = part.text,
+                        color = "0xFFFFFFFF", transparent = 1 })
   end
 end
 
