@@ -90,6 +90,11 @@ class ProgramInGameMenuTest : public test::TempHomeTest {
   }
 };
 
+// The keys on the game's question and the End game's covers: suites of their own, so that each
+// suite's played runs end well within CTest's time for one test on a busy machine.
+class ProgramInGameQuestionKeysTest : public ProgramInGameMenuTest {};
+class ProgramEndGameCoverTest : public ProgramInGameMenuTest {};
+
 // "No" to the restart question leaves the menu open over the same battle; "Yes" starts the mission
 // again and its battle runs.
 TEST_F(ProgramInGameMenuTest, RestartAsksFirstAndStartsTheMissionAgain) {
@@ -107,7 +112,7 @@ TEST_F(ProgramInGameMenuTest, RestartAsksFirstAndStartsTheMissionAgain) {
 
 // The question's box takes the keys a player expects: Escape answers No (the menu stays) and Enter
 // the first button, Yes (the mission starts again).
-TEST_F(ProgramInGameMenuTest, EscapeDeclinesTheRestartQuestionAndEnterAcceptsIt) {
+TEST_F(ProgramInGameQuestionKeysTest, EscapeDeclinesTheRestartQuestionAndEnterAcceptsIt) {
   FIELDRUN_REQUIRE_OPENGL();
   constexpr int kEscape = 41, kEnter = 40;
   const std::string openMenu = "key 41 down\nkey 41 up\nframes 5\n";
@@ -145,7 +150,7 @@ TEST_F(ProgramInGameMenuTest, EndGameAsksFirstAndGoesBackToTheMainMenu) {
 // battle goes (0.3 s in, 4 s held, 0.3 s out) and the main menu is what it uncovers, not a black
 // screen that waits on. A shot every half second of interface time from the answer on (however
 // slow the frames, the clock is read before the answer, so a shot is never younger than it says).
-TEST_F(ProgramInGameMenuTest, EndGameInASkirmishUncoversTheMainMenuWhenTheBlackCoverEnds) {
+TEST_F(ProgramEndGameCoverTest, EndGameInASkirmishUncoversTheMainMenuWhenTheBlackCoverEnds) {
   FIELDRUN_REQUIRE_OPENGL();
   constexpr int kShots = 16;
   constexpr int kStepMs = 500;
