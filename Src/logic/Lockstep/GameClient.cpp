@@ -71,6 +71,7 @@ void GameClient::SetState(ClientPhase phase) {
   if (phase == m_phase) return;
   const ClientPhase old = m_phase;
   m_phase = phase;
+  if (m_pCombat != nullptr && m_pCombat->GetCombatState() != nullptr) m_phaseTime = m_pCombat->GetCombatState()->GetTime();
   kv::kvEventManager* events = kv::kvEventManager::Instance();
   if (events == nullptr || !IsRegistered()) return;
   if (m_stateEvent < 0) m_stateEvent = RegisterEvent(u"StateChanged");

@@ -184,6 +184,10 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   ClientPhase m_phase = ClientPhase::Joining;
   // The phase the log last named: every phase entered is logged once, by name (NotePhase).
   int32_t m_loggedPhase = -1;
+  // The battle's time when a command changed the phase (-1: the phase changed between steps). A
+  // copy catching up runs several steps in one tick, so the time after the tick would differ
+  // between copies that entered the phase at the same step.
+  int32_t m_phaseTime = -1;
   int32_t m_localCombatantID = -1;
   int32_t m_primaryCombatantID = -1;
   std::set<int32_t> m_personCombatants;  // the sides the scenario answer gave a person

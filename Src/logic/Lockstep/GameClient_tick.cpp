@@ -140,7 +140,9 @@ void GameClient::NotePhase() {
   const int32_t phase = PhaseNumber(m_phase);
   if (phase == m_loggedPhase) return;
   m_loggedPhase = phase;
-  kv::kvLog::Message(u"GameClient: phase %d (%s) at game time %d", phase, PhaseName(m_phase), m_simulatedTime);
+  const int32_t time = m_phaseTime >= 0 ? m_phaseTime : m_simulatedTime;
+  m_phaseTime = -1;
+  kv::kvLog::Message(u"GameClient: phase %d (%s) at game time %d", phase, PhaseName(m_phase), time);
 }
 
 void GameClient::ReportPhase(ClientPhase phase) {

@@ -34,8 +34,10 @@
 #include "logic/Lockstep/GameClientLock.h"
 #include "logic/Lockstep/GameServer.h"
 #include "logic/Orders/ControlBase.h"
+#include "logic/Orders/WinLoseCmd.h"
 #include "logic/Scenario/GameStatistics.h"
 #include "tests/logic/Game/LocalBattleFixture.h"
+#include "tests/Support/LogCapture.h"
 #include "logic/Lockstep/ControlCommands.h"
 #include "logic/Lockstep/CRCCommands.h"
 #include "logic/Lockstep/StateCommands.h"
@@ -364,6 +366,30 @@ TEST_F(GameClientBattle, OnlyALagAboveTwoSecondsCatchesUp) {
   ASSERT_EQ(client->GetLag(), 2001);
   client->Tick();
   EXPECT_EQ(client->GetLag(), 0) << "the next step starts from lag 0";
+}
+
+// A copy that catches up runs several steps in one tick: the outcome it logs is the step the
+// battle ended at, as on a copy that kept up, not the time the tick reached.
+TEST_F(GameClientBattle, TheOutcomeIsLoggedAtTheStepItWasAppliedEvenWhenATickCatchesUp) {
+  GameClient* client = Start();
+  ASSERT_NE(client, nullptr);
+  ASSERT_TRUE(TickUntilRunning(200));
+  const logic::CombatState& state = *client->GetCombat()->GetCombatState();
+  const int32_t at = state.m_targetTime + 50;
+  auto outcome = std::make_unique<logic::cmd::control::WinLoseCmd>();
+  outcome->m_combatantID = 0;
+  outcome->m_isVictory = true;
+  client->ScheduleControl(std::move(outcome), at);
+  test::LogCapture log;
+  client->AdjustTime(state.GetTime() + 3000);
+  client->Tick();
+  ASSERT_EQ(client->GetPhase(), logic::ClientPhase::Outcome);
+  ASSERT_GT(state.GetTime(), at + 1000) << "the tick caught up past the outcome";
+  std::vector<std::u16string> phases;
+  for (const std::u16string& line : log.Lines())
+    if (line.rfind(u"GameClient: phase 6", 0) == 0) phases.push_back(line);
+  const std::u16string expected(kv::kvString::Format(u"GameClient: phase 6 (outcome) at game time %d", at).c_str());
+  EXPECT_EQ(phases, std::vector<std::u16string>{expected});
 }
 
 TEST_F(GameClientBattle, OrdersFromSeveralThreadsReachTheBattleOnceEach) {
