@@ -233,25 +233,6 @@ void Grid::collectInRect(float ax, float ay, float bx, float by, GridCollector& 
   }
 }
 
-size_t Grid::nextHintedCell(size_t from, size_t end, uint8_t wanted) const {
-  const uint8_t* hints = m_unitHints.data();
-  if constexpr (std::endian::native == std::endian::little) {
-    // Eight cells a read (the padding keeps a read from the last cell inside the array); the
-    // lowest set byte is the first hinted cell, and one past the column's end means none.
-    const uint64_t lanes = uint64_t{wanted} * 0x0101010101010101ull;
-    for (; from < end; from += 8) {
-      uint64_t word = 0;
-      std::memcpy(&word, hints + from, sizeof word);
-      word &= lanes;
-      if (word != 0) return std::min(end, from + static_cast<size_t>(std::countr_zero(word)) / 8);
-    }
-    return end;
-  } else {
-    while (from < end && (hints[from] & wanted) == 0) ++from;
-    return from;
-  }
-}
-
 template <class Visit>
 bool Grid::visitCrossings(float x0, float y0, float x1, float y1, uint32_t required, uint32_t excluded,
                           Visit&& visit) const {

@@ -7,7 +7,10 @@
 // Rules: logic thread only; owned by the combat state, saved and loaded with it. Float maths in
 // float through engine/Math/FloatMath.h. A point whose cell coordinates are not finite or beyond
 // the int range lies outside the grid. Cell (i, j) is stored at i * m_sizeY + j (x-major).
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <map>
 #include <memory>
@@ -320,7 +323,8 @@ class Grid {
     return static_cast<uint8_t>(((kinds & 1) != 0 ? kVehicleLists : 0) | ((kinds & 2) != 0 ? kInfantryLists : 0));
   }
   // The first cell index in [from, end) whose hints share a bit with wanted, end when none: a
-  // column's empty cells are passed eight at a time.
+  // column's empty cells are passed eight at a time. Inline: the rectangle visits call it for
+  // every hinted cell.
   size_t nextHintedCell(size_t from, size_t end, uint8_t wanted) const;
   size_t IndexOf(int32_t i, int32_t j) const {
     return static_cast<size_t>(i) * static_cast<size_t>(m_sizeY) + static_cast<size_t>(j);
@@ -367,6 +371,25 @@ class Grid {
   static constexpr size_t kHintPadding = 8;
   std::vector<uint8_t> m_unitHints;
 };
+
+inline size_t Grid::nextHintedCell(size_t from, size_t end, uint8_t wanted) const {
+  const uint8_t* hints = m_unitHints.data();
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight cells a read (the padding keeps a read from the last cell inside the array); the
+    // lowest set byte is the first hinted cell, and one past the column's end means none.
+    const uint64_t lanes = uint64_t{wanted} * 0x0101010101010101ull;
+    for (; from < end; from += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, hints + from, sizeof word);
+      word &= lanes;
+      if (word != 0) return std::min(end, from + static_cast<size_t>(std::countr_zero(word)) / 8);
+    }
+    return end;
+  } else {
+    while (from < end && (hints[from] & wanted) == 0) ++from;
+    return from;
+  }
+}
 
 template <class Visit>
 void Grid::forEachInRect(float ax, float ay, float bx, float by, Visit&& visit, int32_t kinds) const {

@@ -23,6 +23,13 @@ namespace {
 constexpr float kPeriodSeconds = MovementReviewer::kPeriod * 0.001f;
 constexpr float kDisplayHorizon = kPeriodSeconds * 2.5f;                // 0.625 s of poses
 constexpr float kDisplayStep = std::min(kPeriodSeconds * 0.5f, 0.125f);  // seconds between poses
+// The poses a moving unit's display command carries (the loop in postMove).
+constexpr int32_t DisplayPoses() {
+  int32_t n = 0;
+  while (static_cast<float>(n) * kDisplayStep < kDisplayHorizon) ++n;
+  return n;
+}
+constexpr size_t kDisplayPoses = static_cast<size_t>(DisplayPoses());
 constexpr int32_t kLookAheadGap = 600;                                  // ms: every third step
 constexpr float kSamePoint = 0.025f;
 constexpr float kCos30 = 0.8660254f;
@@ -89,10 +96,11 @@ void MovementReviewer::postMove(int32_t unitID) {
   const float elapsed = static_cast<float>(int64_t(now) - unit->m_moveStartTime) / 1000.0f;
 
   dsp::cmd::MoveBase* command = nullptr;
-  PatternFactory<dsp::CmdBase>::instance().getPatternInstance(command, unit->getPrototype()->dsp_Move.ToNarrow());
+  PatternFactory<dsp::CmdBase>::instance().getPatternInstance(command, narrowMoveName(unit->getPrototype()->dsp_Move));
   command->m_zLogicalID = unitID;
   command->m_fStepTime = kDisplayStep;
   if (unit->isUnrestricted(Unit::kRestrictMovement)) {
+    command->m_Steps.reserve(command->m_Steps.size() + kDisplayPoses);
     for (int32_t i = 0; static_cast<float>(i) * kDisplayStep < kDisplayHorizon; ++i) {
       const Position pose = unit->calcPosition(static_cast<float>(i) * kDisplayStep);
       command->m_Steps.push_back({pose.x, pose.y, pose.heading});
@@ -112,6 +120,13 @@ void MovementReviewer::postMove(int32_t unitID) {
     unit->m_moveVector[0] = (pose.x - old.x) / elapsed;
     unit->m_moveVector[1] = (pose.y - old.y) / elapsed;
   }
+}
+
+const std::string& MovementReviewer::narrowMoveName(const kv::kvString& name) {
+  for (const MoveName& known : m_moveNames)
+    if (known.wide == name) return known.narrow;
+  m_moveNames.push_back({name, name.ToNarrow()});
+  return m_moveNames.back().narrow;
 }
 
 uint32_t MovementReviewer::classifyMove(int32_t unitID) const {

@@ -7,11 +7,14 @@
 // Rules: logic thread only, inside the evaluation queue; owned by the combat state, which saves it.
 // The display command is the only hand-over to another thread, under the command queue's lock.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "logic/Core/CombatStateAccessor.h"
 #include "logic/Core/PointT.h"
 #include "logic/Core/Repeater.h"
 #include "zorez/Archive/Archive.h"
+#include "zorez/Text/kvString.h"
 
 namespace logic {
 
@@ -65,8 +68,19 @@ class MovementReviewer : public CombatStateAccessor {
   static constexpr uint32_t kMoveForward = 64;
 
  private:
+  // The display command's pattern name of a prototype's move name, narrowed once per distinct
+  // name (narrowing it for every command posted cost about as much as the rest of the command).
+  const std::string& narrowMoveName(const kv::kvString& name);
+
   int32_t m_lastRun = 0;   // game time of the last look-ahead
   bool m_started = false;  // not saved: a restored battle is not started again
+  // The move names met so far (a battle's prototypes have a handful) and their narrow forms; not
+  // saved, only looked up.
+  struct MoveName {
+    kv::kvString wide;
+    std::string narrow;
+  };
+  std::vector<MoveName> m_moveNames;
 };
 
 namespace eval {

@@ -16,21 +16,25 @@ void SortNeighbourKeys(std::vector<uint64_t>& keys, bool nearlySorted) {
     std::sort(keys.begin(), keys.end());
     return;
   }
-  size_t budget = kShiftsPerKey * keys.size();
-  for (size_t i = 1; i < keys.size(); ++i) {
-    const uint64_t moving = keys[i];
+  // Through a local pointer: each key written would otherwise make the compiler read the
+  // vector's bounds again.
+  uint64_t* const key = keys.data();
+  const size_t count = keys.size();
+  size_t budget = kShiftsPerKey * count;
+  for (size_t i = 1; i < count; ++i) {
+    const uint64_t moving = key[i];
     size_t j = i;
-    for (; j > 0 && moving < keys[j - 1]; --j) {
+    for (; j > 0 && moving < key[j - 1]; --j) {
       if (budget == 0) {
         // Far from sorted: the keys are a permutation again once the moving one is put down.
-        keys[j] = moving;
+        key[j] = moving;
         std::sort(keys.begin(), keys.end());
         return;
       }
       --budget;
-      keys[j] = keys[j - 1];
+      key[j] = key[j - 1];
     }
-    keys[j] = moving;
+    key[j] = moving;
   }
 }
 

@@ -56,16 +56,21 @@ typename Map::mapped_type& EntryInOrder(Map& map, typename Map::iterator& hint, 
 // Marks each unit of the list with its place + 1 in placeOf (by unit id, all zero before); false,
 // with nothing left marked, when an id repeats.
 bool MarkPlaces(const std::vector<int32_t>& units, std::vector<uint32_t>& placeOf) {
+  // Through local pointers: the marks written would otherwise make the compiler read the
+  // vectors' bounds again for every entry.
+  const int32_t* const ids = units.data();
+  const size_t count = units.size();
   size_t top = 0;
-  for (const int32_t id : units) top = std::max(top, static_cast<size_t>(id));
+  for (size_t i = 0; i < count; ++i) top = std::max(top, static_cast<size_t>(ids[i]));
   if (top >= placeOf.size()) placeOf.resize(top + 1, 0);
-  for (size_t i = 0; i < units.size(); ++i) {
-    const size_t id = static_cast<size_t>(units[i]);
-    if (placeOf[id] != 0) {
-      for (size_t j = 0; j < i; ++j) placeOf[static_cast<size_t>(units[j])] = 0;
+  uint32_t* const marks = placeOf.data();
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t& mark = marks[static_cast<size_t>(ids[i])];
+    if (mark != 0) {
+      for (size_t j = 0; j < i; ++j) marks[static_cast<size_t>(ids[j])] = 0;
       return false;
     }
-    placeOf[id] = static_cast<uint32_t>(i + 1);
+    mark = static_cast<uint32_t>(i + 1);
   }
   return true;
 }
@@ -77,18 +82,24 @@ void OrderKeysLastFirst(const std::vector<int32_t>& units, const std::vector<int
                         std::vector<uint32_t>& placeOf, const std::vector<uint64_t>& keys,
                         std::vector<uint64_t>& ordered) {
   ordered.resize(keys.size());
+  uint64_t* const out = ordered.data();
+  const uint64_t* const in = keys.data();
+  uint32_t* const marks = placeOf.data();
+  const size_t marked = placeOf.size();
   size_t next = 0;
   for (const int32_t other : last) {
-    if (other < 0 || static_cast<size_t>(other) >= placeOf.size()) continue;
-    uint32_t& mark = placeOf[static_cast<size_t>(other)];
+    if (other < 0 || static_cast<size_t>(other) >= marked) continue;
+    uint32_t& mark = marks[static_cast<size_t>(other)];
     if (mark == 0) continue;
-    ordered[next++] = keys[mark - 1];
+    out[next++] = in[mark - 1];
     mark = 0;
   }
-  for (size_t i = 0; i < units.size(); ++i) {
-    uint32_t& mark = placeOf[static_cast<size_t>(units[i])];
+  const int32_t* const ids = units.data();
+  const size_t count = units.size();
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t& mark = marks[static_cast<size_t>(ids[i])];
     if (mark == 0) continue;
-    ordered[next++] = keys[i];
+    out[next++] = in[i];
     mark = 0;
   }
 }
@@ -177,6 +188,10 @@ void TrafficController::updateNearest() {
       CollectObstaclePieces(*state->m_grid, ahead.x - kSegmentSquareHalf, ahead.y - kSegmentSquareHalf,
                             ahead.x + kSegmentSquareHalf, ahead.y + kSegmentSquareHalf, pieces);
       const uint32_t blocking = classMask(unit.getPassabilityClass());
+      // Units interact unless the candidate is the unit's first passenger (UnitsInteract): only
+      // that one is asked.
+      const bool carries = !unit.m_Passagers.empty();
+      const int32_t firstCarried = carries ? unit.m_Passagers.front() : -1;
       for (const GridObstaclePiece& piece : pieces)
         if (piece.mapProperties & blocking) segments.push_back({piece.a, piece.b, piece.entityID});
 
@@ -184,7 +199,9 @@ void TrafficController::updateNearest() {
       scratch.vehicles.forEachInRect(*state->m_grid, ahead.x - kUnitSquareHalf, ahead.y - kUnitSquareHalf,
                                      ahead.x + kUnitSquareHalf, ahead.y + kUnitSquareHalf,
                                      [&](int32_t other, const Unit& candidate) {
-                                       if (other == id || !CombatState::UnitsInteract(other, candidate, unit)) return;
+                                       if (other == id || (carries && other == firstCarried &&
+                                                                  !CombatState::UnitsInteract(other, candidate, unit)))
+                                         return;
                                        units.push_back(other);
                                        neighbours.push_back(&candidate);
                                      });
@@ -195,12 +212,21 @@ void TrafficController::updateNearest() {
     // rebuilt list's keys start in the last list's order, which the units' moves since have
     // barely disturbed.
     std::vector<uint64_t>& byDistance = scratch.byDistance;
-    byDistance.resize(units.size());
-    for (size_t i = 0; i < units.size(); ++i) {
-      const Position& p = neighbours[i]->m_position;
-      const float dx = p.x - unit.m_position.x;
-      const float dy = p.y - unit.m_position.y;
-      byDistance[i] = NeighbourKey(dx * dx + dy * dy, static_cast<uint32_t>(i));
+    const size_t count = units.size();
+    byDistance.resize(count);
+    {
+      // Through local pointers and the unit's position read once: the keys written would
+      // otherwise make the compiler read every vector's bounds and the position again per entry.
+      uint64_t* const keys = byDistance.data();
+      const Unit* const* const near = neighbours.data();
+      const float x = unit.m_position.x;
+      const float y = unit.m_position.y;
+      for (size_t i = 0; i < count; ++i) {
+        const Position& p = near[i]->m_position;
+        const float dx = p.x - x;
+        const float dy = p.y - y;
+        keys[i] = NeighbourKey(dx * dx + dy * dy, static_cast<uint32_t>(i));
+      }
     }
     const bool seeded = rebuilt && MarkPlaces(units, scratch.placeOf);
     if (seeded) {
@@ -210,7 +236,10 @@ void TrafficController::updateNearest() {
     SortNeighbourKeys(byDistance, !rebuilt || seeded);
     std::vector<int32_t>& unsorted = scratch.unsorted;
     unsorted.assign(units.begin(), units.end());
-    for (size_t i = 0; i < units.size(); ++i) units[i] = unsorted[NeighbourPlace(byDistance[i])];
+    int32_t* const ordered = units.data();
+    const int32_t* const from = unsorted.data();
+    const uint64_t* const sorted = byDistance.data();
+    for (size_t i = 0; i < count; ++i) ordered[i] = from[NeighbourPlace(sorted[i])];
   });
 }
 

@@ -40,24 +40,28 @@ int32_t DirectDamageAgainst(const UnitWeaponInfo& weapon, const Unit& target) {
 
 // One search's enemy verdicts by id (of a company, or of a combatant), direct-mapped: a slot holds
 // the last id that fell on it, and another id there is asked again. The answers are those of the
-// question itself, whatever the table holds.
+// question itself, whatever the table holds. Only the marks that tell a slot known start cleared
+// (a search makes a table of its own; its thousand whole slots cleared were eight times the
+// bytes); a slot's id and verdict are read only once it is marked.
 template <uint32_t kSlots>
 class Verdicts {
  public:
   template <class Ask>
   bool get(int32_t id, Ask&& ask) {
-    Slot& slot = m_slots[static_cast<uint32_t>(id) % kSlots];
-    if (!slot.known || slot.id != id) slot = {id, ask(), true};
-    return slot.enemy;
+    const uint32_t at = static_cast<uint32_t>(id) % kSlots;
+    if (!m_known[at] || m_ids[at] != id) {
+      const bool enemy = ask();
+      m_ids[at] = id;
+      m_enemy[at] = enemy;
+      m_known[at] = true;
+    }
+    return m_enemy[at];
   }
 
  private:
-  struct Slot {
-    int32_t id = 0;
-    bool enemy = false;
-    bool known = false;
-  };
-  std::array<Slot, kSlots> m_slots{};
+  std::array<bool, kSlots> m_known{};
+  std::array<int32_t, kSlots> m_ids;  // set where known
+  std::array<bool, kSlots> m_enemy;   // set where known
 };
 
 }  // namespace
@@ -287,6 +291,7 @@ void AttackerSimple::CollectEnemiesAround(std::vector<int32_t>& out, const Unit&
   // first time is judged by its combatant's verdict (a battle has a handful of combatants).
   Verdicts<1024> byCompany;
   Verdicts<16> byCombatant;
+  const float reachSquared = reach * reach;
   state->m_grid->forEachInRect(
       x - reach, y - reach, x + reach, y + reach,
       [&](const Grid::UnitDescription& entry) {
@@ -294,7 +299,7 @@ void AttackerSimple::CollectEnemiesAround(std::vector<int32_t>& out, const Unit&
         if (other == nullptr) return;
         const float dx = other->m_position.x - x;
         const float dy = other->m_position.y - y;
-        if (dx * dx + dy * dy > reach * reach) return;
+        if (dx * dx + dy * dy > reachSquared) return;
         const bool enemy = byCompany.get(other->m_companyID, [&] {
           const int32_t combatant = other->getCombatantId();
           return byCombatant.get(combatant, [&] { return state->AreEnemies(side, combatant); });
