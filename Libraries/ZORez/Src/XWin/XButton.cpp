@@ -346,11 +346,12 @@ void XTextButton::onDraw() {
   // Most frames draw an enabled button at rest (not selected, pressed or under the mouse, no
   // fade running) without children: its normal face, composed at its size, and its caption.
   if (kvGUIRenderer* renderer = GetRenderer();
-      renderer != nullptr && IsCreated() && DrawsOnlyItself() && !HasFlag(kDisabled) &&
-      (GetState() & (kSelected | kPressed | kOver)) == 0 && !m_caption.empty() && m_font.GetState() == 2 &&
-      m_effectNormal.IsStopped() && m_spriteNormal.DrawsAtOnce(m_rect)) {
+      __builtin_expect(renderer != nullptr && IsCreated() && DrawsOnlyItself() && !HasFlag(kDisabled) &&
+                           (GetState() & (kSelected | kPressed | kOver)) == 0 && !m_caption.empty() &&
+                           m_font.GetState() == 2 && m_effectNormal.IsStopped() && m_spriteNormal.DrawsAtOnce(m_rect),
+                       1)) {
     m_spriteNormal.DrawSteadyAt(renderer, m_rect, GetColour());
-    DrawCaption(GetRenderer(), m_textColour, m_font.GetId());
+    DrawCaption(renderer, m_textColour, m_font.GetId());
     return;
   }
   DrawAll();

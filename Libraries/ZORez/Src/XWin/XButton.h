@@ -137,8 +137,9 @@ class XTextButton : public XButton {
   int32_t m_alignment = 0;
 
   // onDraw's general way: the faces, the children and the caption. A call of its own, so that
-  // the common way keeps less.
-  [[gnu::noinline]] void DrawAll();
+  // the common way keeps less; cold, so that the common way's tests fall through to its draws (a
+  // frame is bound by its taken branches as much as by its instructions).
+  [[gnu::noinline, gnu::cold]] void DrawAll();
   // The caption in the font and the state's colour with the window's alpha (nothing without a
   // renderer).
   void DrawCaption(kvGUIRenderer* renderer, uint32_t stateColour, int32_t font);

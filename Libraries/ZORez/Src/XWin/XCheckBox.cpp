@@ -103,8 +103,9 @@ void XCheckBox::onDraw() {
   // Most frames draw the back alone (no mouse over it, not pressed, not checked, or disabled),
   // composed at the size it is drawn at: one call.
   if (kvGUIRenderer* renderer = GetRenderer();
-      renderer != nullptr && IsCreated() && DrawsOnlyItself() && m_back.DrawsAtOnce(m_rect) &&
-      (HasFlag(kDisabled) || ((GetState() & (kOver | kPressed)) == 0 && !m_checked))) {
+      __builtin_expect(renderer != nullptr && IsCreated() && DrawsOnlyItself() && m_back.DrawsAtOnce(m_rect) &&
+                           (((GetState() & (kOver | kPressed)) == 0 && !m_checked) || HasFlag(kDisabled)),
+                       1)) {
     m_back.DrawSteadyAt(renderer, m_rect, GetColour());
     return;
   }

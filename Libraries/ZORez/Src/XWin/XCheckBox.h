@@ -47,8 +47,8 @@ class XCheckBox : public XWinLua {
  private:
   void PostChange();
   // onDraw's general way: the back and the faces the state shows, then the children. A call of
-  // its own, so that the common way keeps no registers.
-  [[gnu::noinline]] void DrawFaces();
+  // its own, so that the common way keeps no registers; cold, so that its tests fall through.
+  [[gnu::noinline, gnu::cold]] void DrawFaces();
 
   // The back first: every draw reads what it needs of it beside the window's state.
   kvSpriteDesc m_back;

@@ -537,7 +537,7 @@ void XLabel::onSize() {
 }
 
 [[gnu::always_inline]] inline void XLabel::DrawShownMade(int32_t font) {
-  if (kvGUIRenderer* renderer = GetRenderer(); renderer != nullptr && !m_shown.empty()) {
+  if (kvGUIRenderer* renderer = GetRenderer(); __builtin_expect(renderer != nullptr && !m_shown.empty(), 1)) {
     kvEffectualRenderer::DrawTextThrough(renderer, font, m_shown.c_str(), m_textRect, GetColour(), 0);
   }
 }
@@ -545,7 +545,7 @@ void XLabel::onSize() {
 void XLabel::onDraw() {
   // Most labels have nothing to draw before their text, in a font made before: the text is the
   // one call.
-  if (IsCreated() && DrawsOnlyItself() && m_font.GetState() == 2) {
+  if (__builtin_expect(IsCreated() && DrawsOnlyItself() && m_font.GetState() == 2, 1)) {
     DrawShownMade(m_font.GetId());
     return;
   }

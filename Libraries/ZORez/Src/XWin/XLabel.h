@@ -123,8 +123,8 @@ class XLabel : public XStaticText {
   // text).
   void DrawShownMade(int32_t font);
   // onDraw's general way: the children, then the text. A call of its own, so that the common
-  // way keeps no registers.
-  [[gnu::noinline]] void DrawAfterChildren();
+  // way keeps no registers; cold, so that its tests fall through.
+  [[gnu::noinline, gnu::cold]] void DrawAfterChildren();
   void SetBits(uint32_t bit, uint32_t group) {
     m_layout = (m_layout & ~group) | bit;
     ClearLayoutStill();

@@ -60,7 +60,7 @@ void XSprite::onSize() {
 void XSprite::onDraw() {
   // A picture without children, composed at the size it is drawn at: one call.
   if (kvGUIRenderer* renderer = GetRenderer();
-      renderer != nullptr && IsCreated() && DrawsOnlyItself() && m_sprite.DrawsAtOnce(m_rect)) {
+      __builtin_expect(renderer != nullptr && IsCreated() && DrawsOnlyItself() && m_sprite.DrawsAtOnce(m_rect), 1)) {
     m_sprite.DrawSteadyAt(renderer, m_rect, GetColour(), m_angle);
     return;
   }

@@ -39,8 +39,9 @@ class XSprite : public XWinLua {
 
  protected:
   // onDraw's general way: the picture (composing it when needed), then the children. A call of
-  // its own, so that the common way keeps no registers.
-  [[gnu::noinline]] void DrawPicture();
+  // its own, so that the common way keeps no registers; cold, so that its tests fall through (a
+  // container draws here, but a screen has few of them against its pictures).
+  [[gnu::noinline, gnu::cold]] void DrawPicture();
 
   kvSpriteDesc m_sprite;
   float m_angle = 0.0f;  // radians

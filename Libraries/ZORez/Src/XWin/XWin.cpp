@@ -431,8 +431,16 @@ void XWin::onDraw() {
   // Outside the root's retaining every child draws live: asked once here, not per child (a
   // child's drawing leaves the frame as it found it).
   if (!s_lookFrame.retaining) {
+    // A frame is bound by its taken branches as much as by its instructions: the common child
+    // (shown, no effect) is one test and the call, falling through to the next.
     WalkChildren([](XWin* child) {
-      if (child->HasFlag(kVisible)) child->DrawAsLiveChild();
+      const uint32_t flags = child->m_flags;
+      if ((flags & (kVisible | kHasEffect)) == kVisible) [[likely]] {
+        child->ClearReplayMark();
+        child->onDraw();
+      } else if ((flags & kVisible) != 0) {
+        child->DrawAsLiveChild();
+      }
       return true;
     });
     return;

@@ -379,15 +379,18 @@ class alignas(64) XWin : public virtual kvEventer {
   }
   // DrawAsChild's way outside the root's retaining.
   void DrawAsLiveChild() {
-    // Written only when set: a frame drawn live dirties no line it only reads.
-    if (m_lookReplayed) m_lookReplayed = false;
+    ClearReplayMark();
     DrawLive();
+  }
+  // Written only when set: a frame drawn live dirties no line it only reads.
+  void ClearReplayMark() {
+    if (m_lookReplayed) [[unlikely]] m_lookReplayed = false;
   }
   void DrawWithEffect();
   // A window flagged for an effect without one has nothing to push (ApplyEffect pushes only the
   // window's own): it draws as one without the flag, without the stack mark.
   void DrawLive() {
-    if (HasFlag(kHasEffect) && m_effect != nullptr) {
+    if (HasFlag(kHasEffect) && m_effect != nullptr) [[unlikely]] {
       DrawWithEffect();
     } else {
       onDraw();
@@ -443,10 +446,10 @@ class alignas(64) XWin : public virtual kvEventer {
     while (at != end) {
       XWin* child = *at;
       // The next child's first line is on its way while this one is visited.
-      if (at + 1 != end) __builtin_prefetch(at[1]);
+      if (at + 1 != end) [[likely]] __builtin_prefetch(at[1]);
       const uint32_t edits = m_childEdits;
       if (!visit(child)) return;
-      if (edits == m_childEdits) {
+      if (edits == m_childEdits) [[likely]] {
         ++at;
         continue;
       }

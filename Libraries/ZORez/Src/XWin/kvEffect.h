@@ -45,7 +45,8 @@ class kvEffect {
   // Carries out a stop request; true when the effect is not running. Inline: every control with
   // an effect asks on every frame.
   bool IsStopped() {
-    if (m_flags & kStopRequested) m_flags &= ~(kRunning | kStopRequested);
+    if (m_flags & kStopRequested) [[unlikely]]
+      m_flags &= ~(kRunning | kStopRequested);
     return (m_flags & kRunning) == 0;
   }
   void RequestStop() {

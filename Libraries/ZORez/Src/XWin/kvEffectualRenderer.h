@@ -135,10 +135,15 @@ class kvEffectualRenderer : public kvGUIRenderer {
  private:
   // The one choice of the draws above: the engine's renderer when the pass lets the draw go
   // straight and `kept()` (asked only then) says the scale leaves it where it is, else `renderer`.
+  // The engine needs no test of its own: it is null only while `from` is, and a renderer that is
+  // `from` then is null itself, so that either choice gives the same.
   template <class Kept, class Draw>
   static void HandOn(kvGUIRenderer* renderer, const Kept& kept, const Draw& draw) {
-    kvGUIRenderer* engine = StraightEngine(renderer);
-    draw(engine != nullptr && kept() ? engine : renderer);
+    const Straight& straight = s_straight;
+    kvGUIRenderer* to = renderer;
+    // The straight way falls through: every frame's draws take it.
+    if (__builtin_expect(renderer == straight.from && IsUnitScale() && kept(), 1)) to = straight.engine;
+    draw(to);
   }
   static kvGUIRenderer* Engine() {
     kvGUIRenderer* engine = s_passEngine;
@@ -164,11 +169,6 @@ class kvEffectualRenderer : public kvGUIRenderer {
   void DrawTextAtUncaptured(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour);
   void DrawTextureUncaptured(int32_t textureId, const kvGUIRect& destination, float angle, const kvGUIRect& source,
                              uint32_t colour, int32_t mode);
-  // The engine's renderer a draw handed to the renderer may go to unchanged, null when none.
-  static kvGUIRenderer* StraightEngine(const kvGUIRenderer* renderer) {
-    const Straight& straight = s_straight;
-    return renderer == straight.from && IsUnitScale() ? straight.engine : nullptr;
-  }
   // What the pass, its renderer, the capture and the active effects allow (the scale, which any
   // thread may set, is asked per draw): set whenever one of them changes.
   static void NoteStraight() {
