@@ -38,8 +38,9 @@ class hrxNetLayerAbstract {
   virtual int32_t Register() = 0;
   // One poll from the transport thread: deliver what arrived, report dead connections.
   virtual void Tick() = 0;
-  // The connection's remote address as the layer writes addresses ("a.b.c.d:port"); empty for
-  // an unknown connection or a layer without addresses (the base).
+  // The connection's remote address as the layer writes the host (and port) of its addresses
+  // ("a.b.c.d:port", a Steam id); empty for an unknown connection or a layer without addresses
+  // (the base).
   virtual kv::kvString GetRemoteAddress(int32_t connection) {
     (void)connection;
     return kv::kvString();

@@ -158,6 +158,16 @@ kv::kvString LobbyServer::FindUidBySession(int32_t session) const {
   return {};
 }
 
+bool LobbyServer::FindRouteOf(const kv::kvString& uid, TransportRoute* route) const {
+  TransportThenServer hold(const_cast<LobbyServer&>(*this));
+  const ClientRecord* client = FindClient(uid);
+  hrxTransport* transport = hrxTransport::Instance();
+  const HRX_SESSION* session = client != nullptr && transport != nullptr ? transport->GetSession(client->session) : nullptr;
+  if (session == nullptr) return false;
+  if (route != nullptr) *route = session->GetRoute();
+  return true;
+}
+
 LobbyClientTable LobbyServer::CopyClients() const {
   LocableGuard hold(const_cast<LobbyServer&>(*this));
   LobbyClientTable table;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/Process/gsLocable.h"
+#include "app/Transport/hrxSession.h"
 #include "app/Transport/hrxTransportConnector.h"
 #include "online/Online/gsBaseService.h"
 #include "online/Online/gsLobbyProtocol.h"
@@ -88,6 +89,10 @@ class LobbyServer : public BaseService, public Locable, public hrxTransportServi
   int32_t GetMaxClients() const;
   // The uid of the admitted client of the session; empty when none.
   kv::kvString FindUidBySession(int32_t session) const;
+  // The route (layer and connection) of the admitted client's session: the connection the
+  // transport knows that client by. False when the uid holds no session. Takes the transport
+  // lock, then the server's.
+  bool FindRouteOf(const kv::kvString& uid, TransportRoute* route) const;
   // Copies of the tables as they stand.
   LobbyClientTable CopyClients() const;
   KeysManager CopyKeys() const;

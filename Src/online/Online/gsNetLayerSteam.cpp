@@ -148,6 +148,13 @@ bool appNetLayerSteam::GetPeer(int32_t connection, steam::SteamId* peer) const {
   return true;
 }
 
+kv::kvString appNetLayerSteam::GetRemoteAddress(int32_t connection) {
+  steam::SteamId peer = steam::kNilSteamId;
+  if (!GetPeer(connection, &peer)) return kv::kvString();
+  // Signed, as the published ids ("STID") and the addresses write it.
+  return kv::kvString::FromUtf8(std::to_string(static_cast<int64_t>(peer)));
+}
+
 int32_t appNetLayerSteam::GetReferenceCount(int32_t connection) const {
   const auto it = m_references.find(connection);
   return it == m_references.end() ? 0 : it->second;

@@ -47,6 +47,9 @@ class appNetLayerSteam : public hrxNetLayerAbstractImpl {
   // The peer of a connection id (false: none), and an id's reference count (0 without one).
   bool GetPeer(int32_t connection, platform::steam::SteamId* peer) const;
   int32_t GetReferenceCount(int32_t connection) const;
+  // The peer's Steam id in signed decimal, as the layer's addresses and the published ids write
+  // it; empty for an unknown connection id.
+  kv::kvString GetRemoteAddress(int32_t connection) override;
 
   // The wall clock that paces the keep-alives of every Steam layer (null: the application's), and
   // the start of a new pacing (tests).

@@ -11,7 +11,9 @@
 #include "app/Transport/hrxTransport.h"
 #include "online/Online/gsEngine.h"
 #include "online/Online/gsLobbyClient.h"
+#include "online/Online/gsLobbyServer.h"
 #include "online/Online/gsPeerWrapper.h"
+#include "platform/GameSpy/GameSpy.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
 
@@ -48,20 +50,41 @@ int32_t ClosedSession(int32_t queue) {
   return close ? close->target : -1;
 }
 
-// The players a new host job expects, read from the engine before the transport's lock is taken.
-std::vector<kv::kvString> StagePlayers() {
-  std::vector<kv::kvString> players;
+// One player a new host job expects and the connection fact that backs a claim to be that player.
+struct StagePlayer {
+  kv::kvString uid;
+  PlayerEndpoint endpoint;
+};
+
+// The players a new host job expects, read from the engine before the transport's lock is taken
+// (the lobby server's routes are read after the engine's lock, as the lock order has it).
+std::vector<StagePlayer> StagePlayers() {
+  std::vector<StagePlayer> players;
   Engine* engine = Engine::Instance();
   if (engine == nullptr) return players;
   LocableGuard hold(*engine);
   // Internet: the staging room is the stage, its players known by their nicks (the unique ids
-  // of Internet play), the host's own among them.
+  // of Internet play), the host's own among them. The nick a peer sends is only its word; what
+  // the rooms' server knows of each player is not: the address it sees that player's own
+  // connection come from (the UDP layer's peers), and the Steam id the player published in the
+  // group room (the Steam layer's peers, whose ids Steam vouches for).
   if (engine->GetMode() == app::OnlineSession::kModeInternet) {
     PeerWrapper* peer = engine->GetPeerWrapper();
     LocableGuard room(*peer);
     const std::vector<PeerPlayer>* list = nullptr;
+    const kv::kvString own = peer->GetNick();
     if (peer->GetRoomPlayers(PeerWrapper::kStagingRoom, &list) == 3 && list != nullptr) {
-      for (const PeerPlayer& player : *list) players.push_back(player.nick);
+      for (const PeerPlayer& player : *list) {
+        if (player.nick == own) {
+          players.push_back({player.nick, PlayerEndpoint::Own()});
+          continue;
+        }
+        std::vector<kv::kvString> hosts;
+        if (player.address != 0) hosts.push_back(kv::kvString::FromUtf8(platform::gamespy::AddressToString(player.address)));
+        const char16_t* steamId = peer->GetPlayerKey(PeerWrapper::kGroupRoom, player.nick.c_str(), u"STID");
+        if (steamId != nullptr && *steamId != u'\0') hosts.emplace_back(steamId);
+        players.push_back({player.nick, hosts.empty() ? PlayerEndpoint{} : PlayerEndpoint::Address(std::move(hosts))});
+      }
     }
     return players;
   }
@@ -70,11 +93,56 @@ std::vector<kv::kvString> StagePlayers() {
   if (engine->GetMode() != app::OnlineSession::kModeLAN) return players;
   LobbyClient* client = engine->FindLobbyClient();
   if (client == nullptr) return players;
-  LocableGuard tables(*client);
-  if (const LobbyClientTable* clients = client->GetClients()) {
-    for (const auto& [uid, info] : *clients) players.push_back(uid);
+  {
+    LocableGuard tables(*client);
+    if (const LobbyClientTable* clients = client->GetClients()) {
+      for (const auto& [uid, info] : *clients) players.push_back({uid, {}});
+    }
+  }
+  // Each other copy is known by the connection its lobby session came on to this copy's lobby
+  // server; its pre-match sessions come on the same one (the layer keeps one connection per
+  // remote socket), so two copies on one machine differ by their ports. A copy that does not
+  // host the lobby knows no player's connection.
+  const kv::kvString own = engine->GetUniqueId();
+  const LobbyServer* server = engine->FindLobbyServer();
+  for (StagePlayer& player : players) {
+    TransportRoute route;
+    if (player.uid == own) {
+      player.endpoint = PlayerEndpoint::Own();
+    } else if (server != nullptr && server->FindRouteOf(player.uid, &route)) {
+      player.endpoint = PlayerEndpoint::Route(route);
+    }
   }
   return players;
+}
+
+// The host part of "host:port" (the whole text without a colon).
+kv::kvString HostOf(const kv::kvString& address) {
+  const size_t colon = address.rfind(u':');
+  return colon == std::u16string::npos ? address : kv::kvString(address.substr(0, colon));
+}
+
+// True when the session's own connection is the one the endpoint names. scheme: the one the
+// session was requested with. Under the transport lock.
+bool Backs(const PlayerEndpoint& endpoint, HRX_SESSION& session, const kv::kvString& scheme, const kv::kvString& remote) {
+  switch (endpoint.kind) {
+    case PlayerEndpoint::Kind::kOwn: {
+      // The in-process layer reaches only this process; the scheme of the text alone is the
+      // peer's word, the layer that carried it is not.
+      hrxTransport* transport = hrxTransport::Instance();
+      return scheme == u"local" && transport != nullptr && transport->RouteServesURI(session.GetId());
+    }
+    case PlayerEndpoint::Kind::kRoute:
+      return session.GetRoute() == endpoint.route;
+    case PlayerEndpoint::Kind::kAddress: {
+      if (remote.empty()) return false;
+      const kv::kvString host = HostOf(remote);
+      return std::find(endpoint.hosts.begin(), endpoint.hosts.end(), host) != endpoint.hosts.end();
+    }
+    case PlayerEndpoint::Kind::kNone:
+      break;
+  }
+  return false;
 }
 
 }  // namespace
@@ -131,7 +199,7 @@ void JobClient::OnDisconnect() {
 
 JobHost::JobHost(const kv::kvString& service, int32_t eventQueue) : m_service(service), m_queue(eventQueue) {
   SetName(this, NumberedName("JobHost", g_hostCount));
-  const std::vector<kv::kvString> players = StagePlayers();
+  const std::vector<StagePlayer> players = StagePlayers();
   hrxTransport* transport = hrxTransport::Instance();
   if (transport == nullptr) return;
   platform::CriticalSectionLock lock(hrxTransport::GetLock());
@@ -141,7 +209,7 @@ JobHost::JobHost(const kv::kvString& service, int32_t eventQueue) : m_service(se
     std::lock_guard<std::mutex> table(g_hostTableLock);
     g_hostTable[m_endpoint] = this;
   }
-  for (const kv::kvString& uid : players) ExpectClient(uid);
+  for (const StagePlayer& player : players) ExpectClient(player.uid, player.endpoint);
 }
 
 JobHost::~JobHost() {
@@ -183,9 +251,9 @@ bool JobHost::AllClientsConnected() {
   return connected == m_expected.size();
 }
 
-void JobHost::ExpectClient(const kv::kvString& uid) {
+void JobHost::ExpectClient(const kv::kvString& uid, const PlayerEndpoint& endpoint) {
   std::lock_guard<std::recursive_mutex> hold(m_lock);
-  m_expected.emplace(uid, Expected{});
+  m_expected.emplace(uid, Expected{endpoint, false, -1});
 }
 
 int32_t JobHost::GetEndpointId() const {
@@ -239,30 +307,43 @@ bool JobHost::SendToAll(const uint8_t* data, uint32_t size) {
 
 bool JobHost::OnConnectRequest(HRX_SESSION* session, int32_t* refuseCode, kv::kvString* refuseText) {
   if (session == nullptr) return false;
+  // Named before the table's lock: reading it takes the carrying layer's lock.
+  hrxTransport* transport = hrxTransport::Instance();
+  const kv::kvString remote = transport != nullptr ? transport->GetRouteAddress(session->GetRoute()) : kv::kvString();
   // The table's lock stays taken while the job admits, so that the job cannot go meanwhile.
   std::lock_guard<std::mutex> table(g_hostTableLock);
   auto found = g_hostTable.find(session->GetEndpointId());
   if (found == g_hostTable.end()) return false;
   kv::kvString reason;
-  const bool accepted = found->second->Admit(*session, reason);
+  const bool accepted = found->second->Admit(*session, remote, reason);
   if (!accepted && refuseCode != nullptr) *refuseCode = -1;
   if (refuseText != nullptr) *refuseText = reason;
   return accepted;
 }
 
-bool JobHost::Admit(HRX_SESSION& session, kv::kvString& reason) {
+bool JobHost::Admit(HRX_SESSION& session, const kv::kvString& remote, kv::kvString& reason) {
   std::lock_guard<std::recursive_mutex> hold(m_lock);
   if (AllClientsConnected()) {
     reason = kMaxPlayers;
     return false;
   }
+  kv::kvString scheme;
   TransportURIParams params;
-  if (!ParseTransportURI(session.GetUri().c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, &params)) {
+  if (!ParseTransportURI(session.GetUri().c_str(), &scheme, nullptr, nullptr, nullptr, nullptr, &params)) {
     reason = kWrongRequest;
     return false;
   }
-  auto client = m_expected.find(params[kv::kvString(JobClient::kUniqueIdParam)]);
+  const kv::kvString uid = params[kv::kvString(JobClient::kUniqueIdParam)];
+  auto client = m_expected.find(uid);
   if (client == m_expected.end()) {
+    reason = kUnexpected;
+    return false;
+  }
+  // The id is text the peer chose; only the connection it came on says who sent it.
+  if (!Backs(client->second.endpoint, session, scheme, remote)) {
+    kv::kvLog::Error(u"gs::JobHost::OnConnectRequest: '%s' session %d claims the id '%s', which its connection does "
+                     u"not back; refused",
+                     m_service.c_str(), session.GetId(), uid.c_str());
     reason = kUnexpected;
     return false;
   }

@@ -8,35 +8,46 @@
 //   closed: a lost host fails the job). Its end, either result, closes its sessions with code 0.
 // - gs::JobHost: a job that is a listening service from its construction until its end or its
 //   destruction, under a name of its own ("JobHost%d" is its eventer name). It admits only the
-//   players it expects, each once, by the session address's "UniqueId": refusals carry code -1
-//   and "$MSG_MAX_COUNT_OF_PLAYERS_REACHED" (everyone is connected; asked before the address is
-//   parsed), "$MSG_WRONG_SESSION_REQUEST", "$MSG_UNEXPECTED_CLIENT" or "$MSG_ALREADY_CONNECTED";
-//   an accepted session gets "$MSG_CONNECT_SUCCESS". Expected are the players of the stage: in LAN
-//   mode the clients of the engine's lobby client, in Internet mode the players that the peer
-//   wrapper lists in its staging room, by nick (the host's own too). Failed when the name was taken (it never listens), when no
-//   player is expected, or once an admitted client's session closed ("$MSG_CONNECTION_LOST" on
-//   that session), even if the client came back since.
+//   players it expects, each once. The session address's "UniqueId" only names whom the peer
+//   claims to be: a claim counts only when the session's own connection is the one that player is
+//   known by (PlayerEndpoint). Refusals carry code -1 and "$MSG_MAX_COUNT_OF_PLAYERS_REACHED"
+//   (everyone is connected; asked before the address is parsed), "$MSG_WRONG_SESSION_REQUEST",
+//   "$MSG_UNEXPECTED_CLIENT" (an id not expected, or one its connection does not back) or
+//   "$MSG_ALREADY_CONNECTED" (asked only once the connection backs the claim, so that nobody else
+//   can block a player); an accepted session gets "$MSG_CONNECT_SUCCESS". Expected are the players
+//   of the stage: in LAN mode the clients of the engine's lobby client, each known by the route of
+//   its session to this copy's lobby server; in Internet mode the players that the peer wrapper
+//   lists in its staging room, by nick, each known by the address the rooms' server reports for
+//   its connection or, over Steam, by the Steam id it published in the group room ("STID"). The
+//   copy's own id is known only by the in-process layer ("local"). What is known is read when the
+//   job is made: a player known by nothing then is refused for the job's life. Failed when the name was taken
+//   (it never listens), when no player is expected, or once an admitted client's session closed
+//   ("$MSG_CONNECTION_LOST" on that session), even if the client came back since.
 // - The process-wide host table maps each listening endpoint to its job; PreValidate reports and
 //   forgets the jobs that are still in it before the screens build a new host queue.
 // Rules:
 // - The jobs are polled by one thread; their session handlers run on their event queue's thread
 //   (the transport's unless one is given), which is the polling thread in the online engine.
 // - Locks: the transport's lock, then the host table's own lock, then a host job's own lock for
-//   its expected clients. The accept callback runs inside the transport's lock and takes the
-//   other two; the job's own thread takes them in the same order; no engine lock is taken under
-//   any of them (the expected clients are read from the engine before the transport's lock).
-// - They log nothing, except PreValidate's report.
+//   its expected clients. The accept callback runs inside the transport's lock, reads the
+//   session's remote address (the carrying layer's lock, let go at once), then takes the other
+//   two; the job's own thread takes them in the same order; no engine lock is taken under any of
+//   them (the expected clients and what they are known by are read from the engine before the
+//   transport's lock is taken for the lobby server's routes).
+// - They log nothing but PreValidate's report and one error per session refused because its
+//   connection does not back the id it claims (naming the session and the claimed id).
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "app/Transport/TransportURI.h"
+#include "app/Transport/hrxSession.h"
 #include "app/Transport/hrxTransportConnector.h"
 #include "online/Online/gsJob.h"
 #include "zorez/Text/kvString.h"
-
-class HRX_SESSION;
 
 namespace gs {
 
@@ -67,6 +78,24 @@ class JobClient : public Job, public hrxTransportConnector {
   int32_t m_queue;
   int32_t m_session = -1;
   std::atomic<bool> m_connected{false};
+};
+
+// The connection fact that backs a claim to be an expected player.
+struct PlayerEndpoint {
+  enum class Kind {
+    kNone,     // nothing known: every claim to the player is refused
+    kOwn,      // this copy: a "local" session over a layer that serves "local"
+    kRoute,    // the session arrives on this route (layer and connection)
+    kAddress,  // the route's remote address ("host:port" or "host" as its layer writes it) has
+               // one of these hosts
+  };
+  Kind kind = Kind::kNone;
+  TransportRoute route;
+  std::vector<kv::kvString> hosts;
+
+  static PlayerEndpoint Own() { return {Kind::kOwn, {}, {}}; }
+  static PlayerEndpoint Route(const TransportRoute& route) { return {Kind::kRoute, route, {}}; }
+  static PlayerEndpoint Address(std::vector<kv::kvString> hosts) { return {Kind::kAddress, {}, std::move(hosts)}; }
 };
 
 class JobHost : public Job, public hrxTransportService {
@@ -110,18 +139,21 @@ class JobHost : public Job, public hrxTransportService {
   bool SendToAll(const uint8_t* data, uint32_t size);
 
  protected:
-  // Adds a player to expect (not connected). Subclasses and tests that bring their own players.
-  void ExpectClient(const kv::kvString& uid);
+  // Adds a player to expect (not connected), known by the endpoint. Subclasses and tests that
+  // bring their own players.
+  void ExpectClient(const kv::kvString& uid, const PlayerEndpoint& endpoint);
 
  private:
   struct Expected {
+    PlayerEndpoint endpoint;
     bool connected = false;
     int32_t session = -1;
   };
 
   static bool OnConnectRequest(HRX_SESSION* session, int32_t* refuseCode, kv::kvString* refuseText);
   // Steps b to f of an admission, under the job's own lock; false with the refusal's text.
-  bool Admit(HRX_SESSION& session, kv::kvString& reason);
+  // remote: the session route's remote address, read before the host table's lock.
+  bool Admit(HRX_SESSION& session, const kv::kvString& remote, kv::kvString& reason);
   void StopListening();
 
   kv::kvString m_service;

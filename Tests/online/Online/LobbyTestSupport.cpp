@@ -4,6 +4,7 @@
 
 #include "app/Transport/TransportPacket.h"
 #include "app/Transport/hrxNetLayerLoopback.h"
+#include "tests/online/Online/AddressedLoopback.h"
 
 namespace test {
 
@@ -131,7 +132,7 @@ LobbyTest::LobbyTest(std::unique_ptr<gs::Engine> engine) {
   m_transport = std::make_unique<hrxTransport>();
   m_transport->SetInstance(m_transport.get());
   EXPECT_EQ((new hrxNetLayerLoopback())->Register(), 0);
-  EXPECT_EQ((new hrxNetLayerLoopback(u"udp"))->Register(), 1);
+  EXPECT_EQ((new AddressedLoopback(u"udp", kUdpAddress))->Register(), kUdpLayer);
   m_engine = engine != nullptr ? std::move(engine) : std::make_unique<gs::Engine>();
   m_engine->SetInstance(m_engine.get());
   m_engine->SetUniqueId(kHostUid);

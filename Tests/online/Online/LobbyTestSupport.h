@@ -75,6 +75,12 @@ class LobbyPeer : public hrxTransportConnector, public gs::LobbyClientOperations
 std::string DescribeClients(const gs::LobbyClientTable& clients);
 
 class LobbyTest : public testing::Test {
+ public:
+  // The in-process layer "udp" stands for the other machines: its one connection is named by the
+  // address every player of the service hub reports.
+  static constexpr int32_t kUdpLayer = 1;
+  static constexpr const char16_t* kUdpAddress = u"127.0.0.1:44497";
+
  protected:
   static constexpr const char16_t* kHostUid = u"host";
 

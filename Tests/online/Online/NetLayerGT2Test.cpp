@@ -626,6 +626,45 @@ TEST_P(GT2SessionsTest, APeerConnectingToTheLayerOpensASessionOfTheEndpointWithI
   s_server = nullptr;
 }
 
+// What a host that knows a copy by its lobby session's route relies on: that copy's later sessions
+// come on the same connection, and a second copy on the same machine (another port) on its own.
+TEST_F(GT2LayerTest, TheSessionsOfOnePeerShareItsRouteAndAPeerOnTheSameAddressHasItsOwn) {
+  test::RecordingConnector server{u"Server", 0};
+  static test::RecordingConnector* s_server = nullptr;
+  static std::vector<TransportRoute>* s_routes = nullptr;
+  std::vector<TransportRoute> routes;
+  s_server = &server;
+  s_routes = &routes;
+  ASSERT_NE(m_transport->RegisterEndpoint(u"game", [](HRX_SESSION* session, int32_t*, kv::kvString*) {
+    s_routes->push_back(session->GetRoute());
+    return s_server->Attach(session->GetId());
+  }), -1);
+  other.Open();
+  const std::string address = "127.0.0.1:" + std::to_string(layer->GetLocalPort());
+  for (KitPeer* copy : {&peer, &other}) {
+    kit::KitConnection* outgoing = nullptr;
+    ASSERT_EQ(kit::Connect(copy->socket, &outgoing, address.c_str(), 5000, &KitPeer::Callbacks()), kit::Result::kSuccess);
+    copy->accepted.push_back(outgoing);
+    ASSERT_TRUE(Pump([&] { return !copy->connected.empty(); }));
+  }
+  int32_t requester = 10;
+  for (KitPeer* copy : {&peer, &other, &peer}) {
+    copy->SendPacket(test::PeerPacket(TransportPacket::kControlTarget,
+                                      TransportPacket::BuildConnectRequest(requester++, u"udp://game@127.0.0.1")));
+    const size_t before = routes.size();
+    ASSERT_TRUE(Pump([&] { return routes.size() == before + 1; }));
+  }
+  EXPECT_EQ(routes[2], routes[0]) << "the first copy's second session";
+  EXPECT_NE(routes[1], routes[0]) << "the second copy";
+  const kv::kvString first = m_transport->GetRouteAddress(routes[0]);
+  const kv::kvString second = m_transport->GetRouteAddress(routes[1]);
+  EXPECT_EQ(first, kv::kvString::FromUtf8("127.0.0.1:" + std::to_string(peer.Port())));
+  EXPECT_EQ(second, kv::kvString::FromUtf8("127.0.0.1:" + std::to_string(other.Port())));
+  server.DisconnectAll(0, nullptr);
+  s_server = nullptr;
+  s_routes = nullptr;
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, GT2SessionsTest, testing::Values(u"udp", u"gt2"),
                          [](const testing::TestParamInfo<const char16_t*>& info) {
                            return kv::kvString(info.param).ToUtf8();

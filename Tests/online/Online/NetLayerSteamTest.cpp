@@ -95,6 +95,10 @@ TEST_F(SteamLayersTest, PeersGetIdsFrom100And200OnceEachAndConnectAddsAReference
   EXPECT_EQ(reliable->Connect(u"steam://game@-2"), 103);
   ASSERT_TRUE(reliable->GetPeer(103, &peer));
   EXPECT_EQ(peer, static_cast<steam::SteamId>(-2));
+  // The remote address names the peer as the address did.
+  EXPECT_EQ(reliable->GetRemoteAddress(101), u"3");
+  EXPECT_EQ(reliable->GetRemoteAddress(103), u"-2");
+  EXPECT_EQ(reliable->GetRemoteAddress(104), u"") << "no such connection";
 
   const int32_t session = m_transport->CreateSession(u"steam://game@3");
   EXPECT_EQ(m_transport->GetSession(session)->GetRoute().connectionId, 101);

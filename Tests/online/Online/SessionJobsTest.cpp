@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Transport/TransportPacket.h"
+#include "app/Transport/hrxNetLayerLoopback.h"
 #include "online/Online/gsLanJobs.h"
 #include "online/Online/gsPeerWrapper.h"
 #include "online/Online/gsSessionJobs.h"
@@ -18,6 +19,7 @@
 #include "platform/GameSpy/PeerHub.h"
 #include "platform/GameSpy/ServiceHub.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/online/Online/AddressedLoopback.h"
 #include "tests/online/Online/OnlineJobsFixture.h"
 
 namespace {
@@ -32,7 +34,9 @@ class SeededHost : public JobHost {
  public:
   SeededHost(const char16_t* service, int32_t queue, std::initializer_list<const char16_t*> players)
       : JobHost(service, queue) {
-    for (const char16_t* uid : players) ExpectClient(uid);
+    for (const char16_t* uid : players) {
+      ExpectClient(uid, gs::PlayerEndpoint::Route(TransportRoute{test::LobbyTest::kUdpLayer, hrxNetLayerLoopback::kConnection}));
+    }
   }
 };
 
@@ -61,10 +65,11 @@ class Recorder : public hrxTransportConnector {
 
 class SessionJobsTest : public test::OnlineJobsTest {
  protected:
-  // A client job for the service on the "udp" layer, started as the player uid.
-  JobClient& Client(const char16_t* uid, const char16_t* service = u"Combat") {
+  // A client job for the service on the scheme's layer ("udp": another machine), started as the
+  // player uid.
+  JobClient& Client(const char16_t* uid, const char16_t* service = u"Combat", const char16_t* scheme = u"udp") {
     m_engine->SetUniqueId(uid);
-    m_clients.push_back(std::make_unique<JobClient>(TransportURI(u"udp", u"x", u"127.0.0.1", nullptr), service, m_queue));
+    m_clients.push_back(std::make_unique<JobClient>(TransportURI(scheme, u"x", u"127.0.0.1", nullptr), service, m_queue));
     m_clients.back()->Start();
     m_engine->SetUniqueId(kHostUid);
     Process();
@@ -209,9 +214,63 @@ TEST_F(SessionJobsTest, InLanModeTheHostExpectsTheLobbysClientsAndMakesNoPeerWra
   JobHost host(u"Combat", m_queue);
   EXPECT_EQ(host.ExpectedCount(), 1u);
   EXPECT_EQ(m_engine->FindPeerWrapper(), nullptr);
-  JobClient& own = Client(kHostUid);
+  EXPECT_EQ(Request(u"udp://Combat?UniqueId=host"), "-1 $MSG_UNEXPECTED_CLIENT") << "the host's id from another machine";
+  JobClient& own = Client(kHostUid, u"Combat", u"local");
   EXPECT_TRUE(own.IsConnected());
   EXPECT_TRUE(host.AllClientsConnected());
+}
+
+// Two other copies on one machine: one address, two connections (their sockets' ports differ),
+// each the one its lobby session came on. A third machine joined no lobby.
+class LanSessionJobsTest : public SessionJobsTest {
+ protected:
+  static constexpr int32_t kTwinLayer = 2;
+  static constexpr int32_t kFarLayer = 3;
+
+  void SetUp() override {
+    ASSERT_EQ((new test::AddressedLoopback(u"twin", u"127.0.0.1:44498"))->Register(), kTwinLayer);
+    ASSERT_EQ((new test::AddressedLoopback(u"far", u"10.0.0.9:44497"))->Register(), kFarLayer);
+    JobProcessor create(new gs::JobLANStageCreate());
+    ASSERT_TRUE(Run(create, 10));
+    ASSERT_EQ(Request(u"udp://LobbyServer?uid=ann"), "accepted");
+    ASSERT_EQ(Request(u"twin://LobbyServer?uid=bob"), "accepted");
+    for (int i = 0; i < 4; ++i) Tick();
+    gs::LobbyClient* own = m_engine->FindLobbyClient();
+    ASSERT_NE(own, nullptr);
+    gs::LocableGuard hold(*own);
+    ASSERT_EQ(own->GetClients()->size(), 3u) << "host, ann and bob in the lobby";
+  }
+};
+
+TEST_F(LanSessionJobsTest, AnIdIsAdmittedOnlyOnTheConnectionOfItsLobbySession) {
+  JobHost host(u"Combat", m_queue);
+  ASSERT_EQ(host.ExpectedCount(), 3u);
+  test::LogCapture log;
+  EXPECT_EQ(Request(u"twin://Combat?UniqueId=ann"), "-1 $MSG_UNEXPECTED_CLIENT") << "bob's copy, same address";
+  EXPECT_EQ(Request(u"far://Combat?UniqueId=ann"), "-1 $MSG_UNEXPECTED_CLIENT") << "a machine outside the lobby";
+  EXPECT_EQ(Request(u"udp://Combat?UniqueId=bob"), "-1 $MSG_UNEXPECTED_CLIENT");
+  EXPECT_EQ(Request(u"local://Combat?UniqueId=ann"), "-1 $MSG_UNEXPECTED_CLIENT") << "the scheme is the peer's word";
+  EXPECT_EQ(Request(u"far://Combat?UniqueId=stranger"), "-1 $MSG_UNEXPECTED_CLIENT");
+  const std::vector<std::u16string> lines = log.Lines();
+  ASSERT_EQ(lines.size(), 4u) << "one error per refused claim to an expected id, none for an unknown id";
+  EXPECT_NE(lines[0].find(u"'Combat' session "), std::u16string::npos);
+  EXPECT_NE(lines[0].find(u"claims the id 'ann'"), std::u16string::npos);
+  EXPECT_EQ(host.GetConnectedCount(), 0u) << "nobody was blocked";
+
+  EXPECT_EQ(Request(u"udp://Combat?UniqueId=ann"), "accepted");
+  EXPECT_EQ(Request(u"twin://Combat?UniqueId=bob"), "accepted");
+  EXPECT_TRUE(Client(kHostUid, u"Combat", u"local").IsConnected());
+  EXPECT_TRUE(host.AllClientsConnected());
+  EXPECT_FALSE(host.IsFailed());
+}
+
+TEST_F(LanSessionJobsTest, AHostThatDoesNotRunTheLobbyServerKnowsNoOtherPlayersConnection) {
+  m_engine->GetLobbyServer()->Stop();
+  // The lobby client keeps its last table: the players are still expected, but not backed.
+  JobHost host(u"Combat", m_queue);
+  EXPECT_EQ(host.ExpectedCount(), 3u);
+  EXPECT_EQ(Request(u"udp://Combat?UniqueId=ann"), "-1 $MSG_UNEXPECTED_CLIENT");
+  EXPECT_TRUE(Client(kHostUid, u"Combat", u"local").IsConnected()) << "the own copy needs no lobby";
 }
 
 TEST_F(SessionJobsTest, InInternetModeTheHostExpectsTheStagingRoomsPlayersByNick) {
@@ -231,6 +290,13 @@ TEST_F(SessionJobsTest, InInternetModeTheHostExpectsTheStagingRoomsPlayersByNick
     EXPECT_TRUE(none.IsFailed());
   }
   hub.Peer().HostStagingRoom(u"Carl", 6000, 1, u"");
+  // What the room's server saw of each player's connection: Carl on this machine, Dora elsewhere.
+  uint32_t far = 0;
+  ASSERT_TRUE(platform::gamespy::StringToAddress("10.0.0.9", &far, nullptr));
+  ASSERT_EQ((new test::AddressedLoopback(u"far", u"10.0.0.9:44497"))->Register(), 2);
+  hub.Peer().SetPlayerInfo(u"Carl", platform::gamespy::PeerHub::kLoopbackAddress, 301);
+  hub.Peer().SetPlayerInfo(u"Dora", far, 302);
+  hub.Peer().Join(platform::gamespy::PeerHub::Staging(u"Carl"), u"Dora", 0);
   ASSERT_EQ(peer.StartListingGames(), 1);
   Tick();
   ASSERT_EQ(peer.JoinStagingRoom(u"Carl", u""), 1);
@@ -238,10 +304,15 @@ TEST_F(SessionJobsTest, InInternetModeTheHostExpectsTheStagingRoomsPlayersByNick
   ASSERT_TRUE(peer.IsInRoom(gs::PeerWrapper::kStagingRoom));
   {
     JobHost host(u"Combat", m_queue);
-    EXPECT_EQ(host.ExpectedCount(), 2u) << "the room's host and the own nick";
+    ASSERT_EQ(host.ExpectedCount(), 3u) << "the room's host, Dora and the own nick";
+    EXPECT_EQ(Request(u"udp://Combat?UniqueId=Dora"), "-1 $MSG_UNEXPECTED_CLIENT") << "not from Dora's address";
+    EXPECT_EQ(Request((u"udp://Combat?UniqueId=" + peer.GetNick()).c_str()), "-1 $MSG_UNEXPECTED_CLIENT")
+        << "the own nick from another machine";
     EXPECT_EQ(Request(u"udp://Combat?UniqueId=Carl"), "accepted");
     EXPECT_EQ(Request(u"udp://Combat?UniqueId=Stranger"), "-1 $MSG_UNEXPECTED_CLIENT");
+    EXPECT_EQ(Request(u"far://Combat?UniqueId=Dora"), "accepted") << "Dora still gets in";
     EXPECT_TRUE(host.IsClientConnected(u"Carl"));
+    EXPECT_TRUE(host.IsClientConnected(u"Dora"));
     EXPECT_FALSE(host.IsClientConnected(peer.GetNick()));
   }
   peer.Shutdown();

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/Transport/hrxNetLayerLoopback.h"
+#include "tests/online/Online/AddressedLoopback.h"
 #include "app/Version/AppVersion.h"
 #include "online/Online/gsEngine.h"
 #include "platform/Steam/FakeSteam.h"
@@ -34,10 +35,12 @@ class InetStagingRoadFixture : public PreMatchTest, public kv::UIProvider {
   static constexpr int32_t kStaging = gs::PeerWrapper::kStagingRoom;
   static constexpr int32_t kGroup = gs::PeerWrapper::kGroupRoom;
   static constexpr int32_t kGroupId = 7;
+  static constexpr const char16_t* kOtherSteamId = u"76561197960265731";
 
   void SetUp() override {
     PreMatchTest::SetUp();
-    ASSERT_EQ((new hrxNetLayerLoopback(u"steam"))->Register(), 2);
+    // Steam names the other copy of the process by its Steam id.
+    ASSERT_EQ((new AddressedLoopback(u"steam", kOtherSteamId))->Register(), 2);
     Files()["main.xml"] = StagingMainXml(false);
     ASSERT_TRUE(Manager().LoadRoot(u"main.xml"));
     ClearRaceNodes();

@@ -99,6 +99,10 @@ TEST_F(InetStagingRoadTest, TheClientsPageFollowsTheGameStartToTheHostsSteamAddr
   const kvString halSteam = kvString::FromUtf8(steamId);
   steam.SetLocalUser(1);
   Peer(*hal).SetKey(kGroup, u"Hal", u"STID", halSteam.c_str());
+  // Ann's copy published its own, as every copy does when it joins the group room; it is what
+  // Hal's services know her Steam connection by.
+  Activate(*ann);
+  Peer(*ann).SetKey(kGroup, u"Ann", u"STID", kOtherSteamId);
   ASSERT_TRUE(HostStagingRoom(*hal));
   ASSERT_EQ(Peer(*hal).SetReady(true), 3);
   ASSERT_TRUE(JoinStagingRoom(*ann, *hal));

@@ -7,6 +7,7 @@
 #include "app/Localization/Localization.h"
 #include "app/Transport/TransportPacket.h"
 #include "app/Transport/hrxNetLayerLoopback.h"
+#include "tests/online/Online/AddressedLoopback.h"
 #include "online/Online/gsOnlineRegistrations.h"
 #include "platform/GameSpy/GameSpy.h"
 #include "platform/Http/InProcessRoute.h"
@@ -80,7 +81,9 @@ Machine::Machine(const char16_t* name, int32_t profile, int32_t eventQueue, cons
 
 SeededHost::SeededHost(const char16_t* service, int32_t queue, std::initializer_list<const char16_t*> players)
     : gs::JobHost(service, queue) {
-  for (const char16_t* uid : players) ExpectClient(uid);
+  for (const char16_t* uid : players) {
+    ExpectClient(uid, gs::PlayerEndpoint::Route(TransportRoute{PreMatchTest::kUdpLayer, hrxNetLayerLoopback::kConnection}));
+  }
 }
 
 bool SeededHost::Send(const char16_t* text) {
@@ -96,9 +99,9 @@ void SeededHost::OnReceive() {
 
 RawClient::RawClient(int32_t queue) : m_queue(queue) { SetName(this, u"RawClient"); }
 
-bool RawClient::Connect(const char16_t* service, const char16_t* uid) {
+bool RawClient::Connect(const char16_t* service, const char16_t* uid, const char16_t* scheme) {
   hrxTransport* transport = hrxTransport::Instance();
-  const std::u16string uri = std::u16string(u"udp://") + service + u"?UniqueId=" + uid;
+  const std::u16string uri = std::u16string(scheme) + u"://" + service + u"?UniqueId=" + uid;
   session = transport->CreateSession(uri.c_str());
   if (session == -1 || !Attach(session)) return false;
   return transport->Connect(session);
@@ -148,7 +151,7 @@ void PreMatchTest::SetUp() {
   m_transport = std::make_unique<hrxTransport>();
   m_transport->SetInstance(m_transport.get());
   ASSERT_EQ((new hrxNetLayerLoopback())->Register(), 0);
-  ASSERT_EQ((new hrxNetLayerLoopback(u"udp"))->Register(), 1);
+  ASSERT_EQ((new AddressedLoopback(u"udp", kUdpAddress))->Register(), kUdpLayer);
 }
 
 void PreMatchTest::TearDown() {
@@ -236,7 +239,13 @@ bool PreMatchTest::HostStagingRoom(Machine& host) {
 }
 
 bool PreMatchTest::SeatActors(Machine& host, std::initializer_list<const char16_t*> nicks) {
-  for (const char16_t* nick : nicks) Hub().Join(gsk::PeerHub::Staging(host.nick), nick, 0);
+  int32_t profile = 900;
+  for (const char16_t* nick : nicks) {
+    // The room's server knows where each player's connection comes from: this machine, unless
+    // the test said otherwise.
+    if (!Hub().PlayerInfo(nick, nullptr, nullptr)) Hub().SetPlayerInfo(nick, gsk::PeerHub::kLoopbackAddress, ++profile);
+    Hub().Join(gsk::PeerHub::Staging(host.nick), nick, 0);
+  }
   gs::PeerWrapper& peer = Peer(host);
   return PumpUntil([&] {
     gs::LocableGuard hold(peer);

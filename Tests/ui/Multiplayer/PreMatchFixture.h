@@ -80,8 +80,8 @@ class RawClient : public hrxTransportConnector {
  public:
   explicit RawClient(int32_t queue);
   int32_t GetEventQueue() const override { return m_queue; }
-  // Opens "udp://<service>?UniqueId=<uid>".
-  bool Connect(const char16_t* service, const char16_t* uid);
+  // Opens "<scheme>://<service>?UniqueId=<uid>".
+  bool Connect(const char16_t* service, const char16_t* uid, const char16_t* scheme = u"udp");
   bool Send(const char16_t* text);
   void Close();
 
@@ -99,6 +99,12 @@ class RawClient : public hrxTransportConnector {
 };
 
 class PreMatchTest : public DataManagerTest {
+ public:
+  // The in-process layer "udp" stands for the other machines: its one connection is named by the
+  // address every player of the service hub reports.
+  static constexpr int32_t kUdpLayer = 1;
+  static constexpr const char16_t* kUdpAddress = u"127.0.0.1:44497";
+
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -120,8 +126,8 @@ class PreMatchTest : public DataManagerTest {
   // Connects the machine's peer and statistics accounts and joins the title room.
   bool Connect(Machine& machine);
   bool HostStagingRoom(Machine& host);
-  // Players of the hub (no program of theirs) join the host's staging room; true once the host's
-  // wrapper lists them all.
+  // Players of the hub (no program of theirs) join the host's staging room, reported on this
+  // machine unless the hub knows them already; true once the host's wrapper lists them all.
   bool SeatActors(Machine& host, std::initializer_list<const char16_t*> nicks);
   bool JoinStagingRoom(Machine& client, const Machine& host);
   // The commands the machine's nick sent through the hub.

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/GameSpy/GameSpy.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/online/Online/AddressedLoopback.h"
 #include "tests/ui/Multiplayer/PreMatchFixture.h"
 #include "ui/Multiplayer/PreMatchSessionJobs.h"
 
@@ -113,6 +115,43 @@ TEST_F(HostSessions, ARecordFromASessionNobodyWasAdmittedOnIsDroppedAndALostPlay
   Pump();
   EXPECT_TRUE(Poll(*hal, run));
   EXPECT_TRUE(run.IsFailed());
+}
+
+TEST_F(HostSessions, AnIdClaimedFromAnotherPlayersAddressIsRefusedAndThatPlayerStillGetsIn) {
+  RawClient& ann = *annClient;
+  RawClient& bob = *bobClient;
+  RawClient spoof(rawQueue);
+  // Bob plays from another machine; what the room's server saw of his connection says so.
+  ASSERT_EQ((new test::AddressedLoopback(u"far", u"10.0.0.9:44497"))->Register(), 2);
+  uint32_t far = 0;
+  ASSERT_TRUE(platform::gamespy::StringToAddress("10.0.0.9", &far, nullptr));
+  Hub().SetPlayerInfo(u"Bob", far, 22);
+  ASSERT_TRUE(SeatActors(*hal, {u"Ann", u"Bob"}));
+  Activate(*hal);
+  test::LogCapture log;
+  JobProcessor run((new gs::JobBatch())
+                       ->AddJob(new JobGetSendPlayerInfo(hal->queue))
+                       ->AddJob(new JobSendRetrieveInfo(TransportURI(u"local", u"", nullptr, nullptr), hal->queue)));
+  ASSERT_TRUE(spoof.Connect(prematch::kPlayerInfoService, u"Bob"));
+  Pump();
+  EXPECT_EQ(spoof.refusal, u"-1 $MSG_UNEXPECTED_CLIENT") << "Ann's machine claims Bob";
+  const std::vector<std::u16string> lines = log.Lines();
+  const auto errors = std::count_if(lines.begin(), lines.end(), [](const std::u16string& line) {
+    return line.find(u"claims the id 'Bob', which its connection does not back") != std::u16string::npos;
+  });
+  EXPECT_EQ(errors, 1);
+  ASSERT_TRUE(bob.Connect(prematch::kPlayerInfoService, u"Bob", u"far"));
+  ASSERT_TRUE(ann.Connect(prematch::kPlayerInfoService, u"Ann"));
+  Pump();
+  EXPECT_TRUE(bob.connected) << "the spoof blocked nobody";
+  EXPECT_TRUE(ann.connected);
+  EXPECT_FALSE(Poll(*hal, run));
+  Pump();
+  ann.Send(u"ProfileID=10\nUniqueId=Ann\n");
+  bob.Send(u"ProfileID=22\nUniqueId=Bob\n");
+  ASSERT_TRUE(PumpUntil([&] { return Poll(*hal, run); }));
+  EXPECT_FALSE(run.IsFailed());
+  EXPECT_EQ(Listed(hal->players.list), u"Bob:22 Ann:10 Hal:5 ");
 }
 
 TEST_F(HostSessions, WithOnlyTheHostTheCombatIdGoesToNobodyAtOnce) {
