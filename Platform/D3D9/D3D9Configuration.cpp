@@ -15,9 +15,9 @@ AdapterConfiguration& Current() {
 AdapterConfiguration DefaultAdapterConfiguration() {
   AdapterConfiguration c;
   // The 4:3, 5:4 and 16:10 sizes and the wide screens' 16:9 ones.
-  static constexpr uint32_t kSizes[][2] = {{640, 480},   {800, 600},   {1024, 768},  {1280, 720},  {1280, 800},
-                                           {1280, 1024}, {1366, 768},  {1600, 900},  {1600, 1200}, {1920, 1080},
-                                           {1920, 1200}};
+  static constexpr uint32_t kSizes[][2] = {{640, 480},   {800, 600},  {1024, 768},  {1152, 864},  {1280, 720},
+                                           {1280, 800},  {1280, 1024}, {1366, 768},  {1600, 900},  {1600, 1200},
+                                           {1920, 1080}, {1920, 1200}};
   for (const Format format : {Format::X8R8G8B8, Format::R5G6B5}) {
     for (const auto& size : kSizes) {
       for (const uint32_t rate : {60u, 75u}) c.displayModes.push_back({size[0], size[1], rate, format});

@@ -1,103 +1,104 @@
 #include "app/Process/MainThreadSharedLock.h"
 
 #include "zorez/Data/kvDataManager.h"
-#include "zorez/Log/kvLog.h"
 
 namespace app {
 namespace {
 
-struct Held {
-  MainThreadSharedLock* lock;
-  int32_t levels;
+// The shared locks the thread holds, in the order it first took them, linked through the locks
+// themselves: a thread holds any number of them, and plain data, so that a lock taken while the
+// program's statics end still finds it.
+struct HeldList {
+  MainThreadSharedLock* first;
+  MainThreadSharedLock* last;
 };
 
-// The shared locks the thread holds, in the order it first took them. Plain data, so that a lock
-// taken while the program's statics end still finds it.
-struct HeldTable {
-  Held entries[MainThreadWaitRelease::kMaxHeld];
-  int32_t count;
-};
-
-thread_local HeldTable t_held{};
-
-Held* Find(const MainThreadSharedLock* lock) {
-  for (int32_t i = 0; i < t_held.count; ++i)
-    if (t_held.entries[i].lock == lock) return &t_held.entries[i];
-  return nullptr;
-}
-
-// One level more for the thread, which has just taken the lock.
-void NoteTaken(MainThreadSharedLock* lock) {
-  if (Held* held = Find(lock)) {
-    ++held->levels;
-    return;
-  }
-  if (t_held.count == MainThreadWaitRelease::kMaxHeld) {
-    kv::kvLog::Error(
-        u"app::MainThreadSharedLock: a thread holds more than %d shared locks; a wait for the main "
-        u"thread keeps the newest",
-        MainThreadWaitRelease::kMaxHeld);
-    return;
-  }
-  t_held.entries[t_held.count++] = {lock, 1};
-}
-
-// One level less, before the thread lets go of it.
-void NoteReleased(const MainThreadSharedLock* lock) {
-  Held* held = Find(lock);
-  if (held == nullptr || --held->levels > 0) return;
-  const int32_t index = static_cast<int32_t>(held - t_held.entries);
-  for (int32_t i = index + 1; i < t_held.count; ++i) t_held.entries[i - 1] = t_held.entries[i];
-  --t_held.count;
-}
+thread_local HeldList t_held{};
 
 }  // namespace
 
+void MainThreadSharedLock::NoteTaken() {
+  // Levels already there are the thread's own: whoever held the lock before left them at 0.
+  if (m_levels++ > 0) return;
+  m_heldPrevious = t_held.last;
+  m_heldNext = nullptr;
+  if (t_held.last != nullptr) {
+    t_held.last->m_heldNext = this;
+  } else {
+    t_held.first = this;
+  }
+  t_held.last = this;
+}
+
+void MainThreadSharedLock::NoteReleased() {
+  if (m_levels <= 0 || --m_levels > 0) return;
+  (m_heldPrevious != nullptr ? m_heldPrevious->m_heldNext : t_held.first) = m_heldNext;
+  (m_heldNext != nullptr ? m_heldNext->m_heldPrevious : t_held.last) = m_heldPrevious;
+  m_heldPrevious = nullptr;
+  m_heldNext = nullptr;
+}
+
 void MainThreadSharedLock::lock() {
   m_mutex.lock();
-  NoteTaken(this);
+  NoteTaken();
 }
 
 void MainThreadSharedLock::unlock() {
-  NoteReleased(this);
+  NoteReleased();
   m_mutex.unlock();
 }
 
 bool MainThreadSharedLock::try_lock() {
   if (!m_mutex.try_lock()) return false;
-  NoteTaken(this);
+  NoteTaken();
   return true;
 }
 
 int32_t MainThreadSharedLock::HeldLevels() const {
-  const Held* held = Find(this);
-  return held != nullptr ? held->levels : 0;
+  // Only the thread's own list is walked: another thread's lock is read by nobody but its holder.
+  for (const MainThreadSharedLock* held = t_held.first; held != nullptr; held = held->m_heldNext)
+    if (held == this) return m_levels;
+  return 0;
 }
 
 MainThreadWaitRelease::MainThreadWaitRelease() {
   // The data lock comes last in the order: it goes first.
   if (kv::kvDataManager* data = kv::kvDataManager::Instance()) m_dataLevels = data->ReleaseHeldData();
-  m_count = t_held.count;
-  for (int32_t i = m_count - 1; i >= 0; --i) {
-    const Held held = t_held.entries[i];
-    m_released[i] = {held.lock, held.levels};
-    for (int32_t level = 0; level < held.levels; ++level) held.lock->m_mutex.unlock();
+  for (MainThreadSharedLock* held = t_held.first; held != nullptr; held = held->m_heldNext)
+    m_released.push_back({held, held->m_levels});
+  // The newest first; each left as a lock nobody holds before it goes.
+  for (auto it = m_released.rbegin(); it != m_released.rend(); ++it) {
+    MainThreadSharedLock& lock = *it->lock;
+    lock.m_levels = 0;
+    lock.m_heldPrevious = nullptr;
+    lock.m_heldNext = nullptr;
+    for (int32_t level = 0; level < it->levels; ++level) lock.m_mutex.unlock();
   }
-  t_held.count = 0;
+  t_held = HeldList{};
 }
 
 MainThreadWaitRelease::~MainThreadWaitRelease() {
   // Taken back in the order first taken, ahead of whatever the thread took meanwhile.
-  for (int32_t i = 0; i < m_count; ++i)
-    for (int32_t level = 0; level < m_released[i].levels; ++level) m_released[i].lock->m_mutex.lock();
-  if (m_count > 0) {
-    if (t_held.count + m_count > kMaxHeld) {
-      kv::kvLog::Error(u"app::MainThreadSharedLock: a thread took shared locks while it waited for the main thread");
-      t_held.count = kMaxHeld - m_count;
+  const HeldList meanwhile = t_held;
+  HeldList back{};
+  for (const Released& released : m_released) {
+    MainThreadSharedLock& lock = *released.lock;
+    for (int32_t level = 0; level < released.levels; ++level) lock.m_mutex.lock();
+    // One the thread took again meanwhile and still holds keeps its place in that list.
+    if (lock.m_levels > 0) {
+      lock.m_levels += released.levels;
+      continue;
     }
-    for (int32_t i = t_held.count - 1; i >= 0; --i) t_held.entries[i + m_count] = t_held.entries[i];
-    for (int32_t i = 0; i < m_count; ++i) t_held.entries[i] = {m_released[i].lock, m_released[i].levels};
-    t_held.count += m_count;
+    lock.m_levels = released.levels;
+    lock.m_heldPrevious = back.last;
+    lock.m_heldNext = nullptr;
+    (back.last != nullptr ? back.last->m_heldNext : back.first) = &lock;
+    back.last = &lock;
+  }
+  if (back.first != nullptr) {
+    back.last->m_heldNext = meanwhile.first;
+    if (meanwhile.first != nullptr) meanwhile.first->m_heldPrevious = back.last;
+    t_held = {back.first, meanwhile.last != nullptr ? meanwhile.last : back.last};
   }
   if (m_dataLevels > 0)
     if (kv::kvDataManager* data = kv::kvDataManager::Instance()) data->RetakeHeldData(m_dataLevels);

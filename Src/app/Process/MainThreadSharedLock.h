@@ -14,6 +14,7 @@
 // it meanwhile; the waiting thread itself changes nothing until it has the lock again.
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace app {
 
@@ -31,12 +32,23 @@ class MainThreadSharedLock {
 
  private:
   friend class MainThreadWaitRelease;
+  // The calling thread's list of held locks, right after it took m_mutex and right before it
+  // lets go of it.
+  void NoteTaken();
+  void NoteReleased();
+
   std::recursive_mutex m_mutex;
+  // Its holder's levels and its place in the holder's list of held locks (in the order first
+  // taken): read and written only by the thread that holds m_mutex, and left at 0 and null by
+  // every thread that lets go of it.
+  int32_t m_levels = 0;
+  MainThreadSharedLock* m_heldPrevious = nullptr;
+  MainThreadSharedLock* m_heldNext = nullptr;
 };
 
 // For its lifetime the calling thread holds no MainThreadSharedLock and not the data lock: made
-// right before a wait for the main thread, ended right after it. Nested inside another it finds
-// nothing to let go.
+// right before a wait for the main thread, ended right after it. However many such locks the
+// thread holds, it lets go of all of them. Nested inside another it finds nothing to let go.
 class MainThreadWaitRelease {
  public:
   MainThreadWaitRelease();
@@ -44,16 +56,13 @@ class MainThreadWaitRelease {
   MainThreadWaitRelease(const MainThreadWaitRelease&) = delete;
   MainThreadWaitRelease& operator=(const MainThreadWaitRelease&) = delete;
 
-  // The most distinct shared locks one thread holds at a time.
-  static constexpr int32_t kMaxHeld = 8;
-
  private:
   struct Released {
     MainThreadSharedLock* lock;
     int32_t levels;
   };
-  Released m_released[kMaxHeld] = {};
-  int32_t m_count = 0;
+  // In the order the thread first took them.
+  std::vector<Released> m_released;
   int32_t m_dataLevels = 0;
 };
 

@@ -1,6 +1,5 @@
 #include "ui/Hud/UIFullscreenHelp.h"
 
-#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -12,7 +11,6 @@
 #include "ui/Screens/UIAppMain.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XWinMain.h"
-#include "zorez/XWin/kvGUIRenderer.h"
 
 namespace {
 
@@ -52,10 +50,6 @@ void UIFullscreenHelp::Leave() {
 
 UIFullscreenHelp::~UIFullscreenHelp() { SendPause(kPauseClose); }
 
-float UIFullscreenHelp::DrawScale(int32_t width, int32_t height) {
-  return std::min({static_cast<float>(width) * 0.00078125f, static_cast<float>(height) * 0.00125f, 1.0f});
-}
-
 bool UIFullscreenHelp::Run() {
   kv::XWinMain* root = kv::XWinMain::GetRoot();
   if (root == nullptr || root->FindChildById(m_hudId, false) == nullptr) {
@@ -63,16 +57,6 @@ bool UIFullscreenHelp::Run() {
     return false;
   }
   return true;
-}
-
-void UIFullscreenHelp::onDraw() {
-  const kv::XWinMain* root = kv::XWinMain::GetRoot();
-  const kv::XRect screen = root != nullptr ? root->GetScreenRect() : kv::XRect{};
-  const float previous = kv::kvGUIRenderer::PopScale();
-  kv::kvGUIRenderer::PushScale(DrawScale(screen.right - screen.left, screen.bottom - screen.top));
-  kv::XWinLua::onDraw();
-  kv::kvGUIRenderer::PopScale();
-  kv::kvGUIRenderer::PushScale(previous);
 }
 
 int32_t UIFullscreenHelp::onLeftButtonUp(kv::XPoint /*point*/) {

@@ -2,8 +2,9 @@
 // UIFullscreenHelp: the battle's quick-help page ("UIFullscreenHelp"), opened by the player HUD
 // over the whole screen. While it is open the battle is paused through the game server (pause
 // kind 1 when it opens, 2 when it goes). A click or a released key other than F1 closes it, and
-// so does the HUD that opened it going away. The page, laid out for 1280 x 800, is drawn scaled
-// down to smaller screens.
+// so does the HUD that opened it going away. The page is laid out and drawn at the interface's
+// scale (UIAppMain::InterfaceScale), the one the HUD is drawn at: its plates, placed as the HUD
+// places the parts they name, then lie over those parts at every screen size.
 // Rules: main thread only.
 #include <cstdint>
 
@@ -24,12 +25,8 @@ class UIFullscreenHelp : public UICommon {
 
   // Goes when its HUD is gone; runs nothing else.
   bool Run() override;
-  void onDraw() override;
   int32_t onLeftButtonUp(kv::XPoint point) override;
   int32_t onKeyUp(int32_t key, int32_t modifiers) override;
-
-  // The drawing scale of a screen: min(width / 1280, height / 800, 1).
-  static float DrawScale(int32_t width, int32_t height);
 
  private:
   // Hands the screen back to the battle and goes.

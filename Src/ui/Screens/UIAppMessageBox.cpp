@@ -11,7 +11,6 @@
 #include "app/Process/CombatAlerts.h"
 #include "app/Process/FixedFrameTurns.h"
 #include "engine/Facade/corvidEng.h"
-#include "platform/Input/KeyCodes.h"
 #include "platform/System/MessageBox.h"
 #include "platform/System/Thread.h"
 #include "platform/Window/GlWindow.h"
@@ -27,10 +26,6 @@
 namespace {
 
 constexpr const char16_t* kButtons[] = {u"btnOk", u"btnCancel", u"btnYes", u"btnNo"};
-// The shown buttons stand in this order along their row, the first one the default.
-constexpr const char16_t* kRowOrder[] = {u"btnOk", u"btnYes", u"btnNo", u"btnCancel"};
-// Escape takes the first of these that shows.
-constexpr const char16_t* kCancelling[] = {u"btnCancel", u"btnNo", u"btnOk"};
 // Between two buttons when the screen file gave no two side by side to measure.
 constexpr int32_t kDefaultButtonGap = 20;
 
@@ -45,16 +40,6 @@ Control* Required(kv::XWin& box, const char16_t* name) {
 
 int32_t Width(const kv::XRect& r) { return r.right - r.left; }
 int32_t Height(const kv::XRect& r) { return r.bottom - r.top; }
-
-// The shown standard buttons in their row's order.
-std::vector<kv::XWinLua*> ShownInRowOrder(kv::XWin& box) {
-  std::vector<kv::XWinLua*> shown;
-  for (const char16_t* name : kRowOrder) {
-    auto* button = dynamic_cast<kv::XWinLua*>(box.FindChildByName(kv::kvString(name), false));
-    if (button != nullptr && button->HasFlag(kv::XWin::kVisible)) shown.push_back(button);
-  }
-  return shown;
-}
 
 // The narrowest space the screen file left between two of the buttons standing side by side.
 int32_t GapBetween(kv::XWin* const (&buttons)[4]) {
@@ -220,36 +205,7 @@ void XAppMessageBox::onGUICreate() {
   SetCursorIdRecursive(0);
 }
 
-void XAppMessageBox::CentreButtons() { CentreRow(ShownInRowOrder(*this), m_buttonGap); }
-
-int32_t XAppMessageBox::onKeyDown(int32_t key, int32_t modifiers) {
-  if (KeyAnswer(key) == 0) return kv::XDialog::onKeyDown(key, modifiers);
-  m_keyDown = key;
-  return 0;
-}
-
-int32_t XAppMessageBox::onKeyUp(int32_t key, int32_t modifiers) {
-  const int32_t answer = KeyAnswer(key);
-  if (answer == 0) return kv::XDialog::onKeyUp(key, modifiers);
-  // Only a key pressed on the box answers it: the release of a key that opened it does not.
-  if (key != m_keyDown) return 0;
-  m_keyDown = 0;
-  EndDialog(answer);
-  return 0;
-}
-
-int32_t XAppMessageBox::KeyAnswer(int32_t key) {
-  if (key == platform::DIK_RETURN || key == platform::DIK_NUMPADENTER) {
-    const std::vector<kv::XWinLua*> row = ShownInRowOrder(*this);
-    return row.empty() ? 0 : row.front()->GetTag();
-  }
-  if (key != platform::DIK_ESCAPE) return 0;
-  for (const char16_t* name : kCancelling) {
-    kv::XWin* button = FindChildByName(kv::kvString(name), false);
-    if (button != nullptr && button->HasFlag(kVisible)) return button->GetTag();
-  }
-  return 0;
-}
+void XAppMessageBox::CentreButtons() { CentreRow(ShownStandardButtons(), m_buttonGap); }
 
 void XAppMessageBox::PopUp() {
   if (corvidEngIsCreated()) corvidEngShowCursor();

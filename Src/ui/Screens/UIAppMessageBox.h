@@ -5,7 +5,7 @@
 //   nested modal loop (frames keep running); any other thread posts it to the main process as an
 //   InterprocessCmd_ShowMessageBox and waits on an event of its own for the answer.
 // - The shown buttons stand as one row centred in their frame, OK or Yes first, then No, then
-//   Cancel.
+//   Cancel; Enter takes the first, Escape Cancel, else No, else a lone OK (kv::XDialog's keys).
 // - Style and results are the Windows message box's: the button group (low bits: 1 OK/Cancel,
 //   4 Yes/No, anything else OK), the icon group (0xF0: 0x10 stop, 0x20 question, 0x30
 //   exclamation, 0x40 information); answers 1 OK, 2 Cancel, 6 Yes, 7 No. A style with bit 1
@@ -49,12 +49,6 @@ class XAppMessageBox : public kv::XDialog {
   // ("UIInit: control not found - %s") and ends the set-up there.
   void onGUICreate() override;
 
-  // Keys on the box: Enter (either) takes the default button, the first of the row (OK, Yes);
-  // Escape the cancelling one (Cancel, else No, else a lone OK). The answer comes when the key,
-  // pressed on the box, is released.
-  int32_t onKeyDown(int32_t key, int32_t modifiers) override;
-  int32_t onKeyUp(int32_t key, int32_t modifiers) override;
-
   // The screen function the icon group of the style chooses.
   static const char16_t* LayoutOf(int32_t style);
   // The answer of a box that nobody can answer: Cancel if shown, else No, else OK.
@@ -74,14 +68,9 @@ class XAppMessageBox : public kv::XDialog {
   void CentreButtons();
 
  private:
-  // The answer a key gives, 0 for a key the box does not take.
-  int32_t KeyAnswer(int32_t key);
-
   kv::kvString m_text;
   kv::kvString m_caption;
   int32_t m_style;
-  // The answering key pressed on the box and not yet released, 0 for none.
-  int32_t m_keyDown = 0;
   // The space between two buttons of the row, as the screen file placed them.
   int32_t m_buttonGap = 0;
 };

@@ -6,7 +6,9 @@
 // - ShowSimpleInputDialog: a description and one edit field ("XDialogs.lua:SimpleInputDialog").
 // - ShowLoadFileDialog and ShowSaveFileDialog: a file list (and a name field for saving) from
 //   "data/GUI/Game/UICombatantHumanDLGs.lua"; the lists are sorted by name.
-// Results are the dialog's: 1 OK, 2 Cancel (and Close), 6 Yes, 7 No.
+// Results are the dialog's: 1 OK, 2 Cancel (and Close), 6 Yes, 7 No. Enter and Escape answer as
+// in every toolkit dialog (kv::XDialog): Enter with the first shown of OK, Yes, No, Cancel,
+// Escape with Cancel, else No, else a lone OK; typing in an edit field passes both on.
 // Nobody to answer (platform/Window/GlWindow.h: no desktop window, no test injecting input): a
 // dialog answers at once, a message box with Cancel if shown, else No, else OK, the other
 // dialogs with 2; the message box's text goes to the log.

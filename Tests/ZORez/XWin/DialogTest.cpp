@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Input/KeyCodes.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TestData.h"
 #include "tests/ZORez/XWin/ControlFixture.h"
@@ -21,6 +22,7 @@
 #include "zorez/XWin/XComboBox.h"
 #include "zorez/XWin/XContainer.h"
 #include "zorez/XWin/XDialog.h"
+#include "zorez/XWin/XEdit.h"
 #include "zorez/XWin/XLabel.h"
 #include "zorez/XWin/XListBox.h"
 #include "zorez/XWin/XScrollBar.h"
@@ -279,6 +281,76 @@ TEST_F(DialogTest, TheEventThatOpenedTheDialogReachesNoFurtherListener) {
   EXPECT_EQ(opener.later, 0);
   opener.dialog->Destroy();
   opener.Unregister();
+}
+
+// Enter answers with the first shown standard button of the window in the order OK, Yes, No,
+// Cancel, Close, Escape with Cancel, else Close, else No, else OK, each on the release of a key
+// pressed on the dialog. A hidden button, one outside "window" and a disabled default take no
+// key; a multi-line field keeps its Enter and passes Escape on.
+TEST_F(DialogTest, EnterAndEscapeAnswerAsTheShownStandardButtonsOfTheWindow) {
+  const int32_t enter = platform::DIK_RETURN, escape = platform::DIK_ESCAPE;
+  struct Case {
+    const char* what;
+    std::vector<const char16_t*> inWindow;
+    std::vector<const char16_t*> outside;
+    const char16_t* hidden;
+    const char16_t* disabled;
+    bool memo;
+    int32_t key;
+    int32_t result;  // 0: the dialog stays open
+  };
+  const Case cases[] = {
+      {"OK, Cancel", {u"btnOk", u"btnCancel"}, {}, nullptr, nullptr, false, enter, 1},
+      {"OK, Cancel", {u"btnOk", u"btnCancel"}, {}, nullptr, nullptr, false, escape, 2},
+      {"No, Yes", {u"btnNo", u"btnYes"}, {}, nullptr, nullptr, false, enter, 6},
+      {"No, Yes", {u"btnNo", u"btnYes"}, {}, nullptr, nullptr, false, escape, 7},
+      {"a lone OK", {u"btnOk"}, {}, nullptr, nullptr, false, escape, 1},
+      {"Close, No", {u"btnNo", u"btnClose"}, {}, nullptr, nullptr, false, escape, 2},
+      {"a lone Close", {u"btnClose"}, {}, nullptr, nullptr, false, enter, 2},
+      {"OK outside the window", {u"btnCancel"}, {u"btnOk"}, nullptr, nullptr, false, enter, 2},
+      {"OK hidden", {u"btnOk", u"btnCancel"}, {}, u"btnOk", nullptr, false, enter, 2},
+      {"OK disabled", {u"btnOk", u"btnCancel"}, {}, nullptr, u"btnOk", false, enter, 0},
+      {"a memo's Enter", {u"btnOk", u"btnCancel"}, {}, nullptr, nullptr, true, enter, 0},
+      {"a memo's Escape", {u"btnOk", u"btnCancel"}, {}, nullptr, nullptr, true, escape, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.key));
+    XDialog* dialog = MakeDialog(c.inWindow, c.outside);
+    if (c.hidden != nullptr) dialog->FindChildByName(kvString(c.hidden), false)->ModifyFlags(0, XWin::kVisible);
+    if (c.disabled != nullptr) dialog->FindChildByName(kvString(c.disabled), false)->ModifyFlags(XWin::kDisabled, 0);
+    kv::XMemo* memo = nullptr;
+    if (c.memo) {
+      memo = new kv::XMemo(static_cast<kv::XWinLua*>(dialog->FindChildByName(kvString(u"window"), false)),
+                           kvString(u"memo"));
+      Place(memo, 0, 50, 300, 100);
+      memo->onGUICreate();
+    }
+    int32_t answered = -1;
+    modal.onTurn = [&](int, int turn) {
+      if (turn == 1) {
+        if (memo != nullptr) {
+          memo->SetFocus();
+          ASSERT_EQ(root->GetFocusWindow(), memo) << "the keys start at the memo";
+        }
+        Key(c.key, false);
+        EXPECT_TRUE(dialog->IsModal()) << "a release without its press";
+        Key(c.key, true);
+        EXPECT_TRUE(dialog->IsModal()) << "answered on the release only";
+        Key(c.key, false);
+      }
+      if (turn == 3) {
+        answered = dialog->GetResult();
+        // One the key left open is ended by hand.
+        if (dialog->IsModal()) dialog->EndDialog(-2);
+      }
+    };
+    const int32_t result = dialog->DoModal();
+    EXPECT_EQ(result, c.result != 0 ? c.result : -2);
+    if (c.result == 0) {
+      EXPECT_EQ(answered, 0) << "no answer from the key";
+    }
+    dialog->Destroy();
+  }
 }
 
 // The demonstration dialog from the test data's "XDialogs.lua", in a sandboxed interface state.

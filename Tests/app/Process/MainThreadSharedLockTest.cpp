@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "app/Process/FixedFrameTurns.h"
 #include "app/Process/MainThreadCall.h"
@@ -83,21 +84,23 @@ class SetEvent : public hrxInterprocessCmd {
   platform::ManualResetEvent& m_done;
 };
 
+// The two ways a thread waits for the main thread, each running the work on it.
+struct Way {
+  const char* what;
+  std::function<void(std::function<void()>)> wait;
+};
+const Way kWays[] = {
+    {"RunOnMainThread", [](std::function<void()> work) { app::RunOnMainThread(std::move(work)); }},
+    {"a posted command's event (message box, shown screen)",
+     [](std::function<void()> work) {
+       platform::ManualResetEvent done;
+       hrxApplication::GetInstance()->PostCommand(std::make_unique<SetEvent>(std::move(work), done));
+       app::FixedFrameTurns::AwaitMainThread(done);
+     }},
+};
+
 TEST_F(MainThreadSharedLockTest, AWaitForTheMainThreadLetsGoOfEveryLevelAndTakesThemBackInOrder) {
-  struct Way {
-    const char* what;
-    std::function<void(std::function<void()>)> wait;
-  };
-  const Way ways[] = {
-      {"RunOnMainThread", [](std::function<void()> work) { app::RunOnMainThread(std::move(work)); }},
-      {"a posted command's event (message box, shown screen)",
-       [](std::function<void()> work) {
-         platform::ManualResetEvent done;
-         hrxApplication::GetInstance()->PostCommand(std::make_unique<SetEvent>(std::move(work), done));
-         app::FixedFrameTurns::AwaitMainThread(done);
-       }},
-  };
-  for (const Way& way : ways) {
+  for (const Way& way : kWays) {
     Application application;
     app::MainThreadSharedLock first;
     app::MainThreadSharedLock second;
@@ -140,6 +143,92 @@ TEST_F(MainThreadSharedLockTest, AWaitForTheMainThreadLetsGoOfEveryLevelAndTakes
     EXPECT_EQ(first.HeldLevels(), 0);
     ASSERT_TRUE(first.try_lock()) << "all let go at the end";
     first.unlock();
+  }
+}
+
+// However many shared locks the waiting thread holds (more than any fixed table would keep), the
+// main thread's frame takes every one of them during the wait, and the thread has each back with
+// its levels afterwards.
+TEST_F(MainThreadSharedLockTest, AWaitLetsGoOfEveryLockHoweverManyTheThreadHolds) {
+  constexpr int32_t kLocks = 20;
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.what);
+    Application application;
+    std::vector<std::unique_ptr<app::MainThreadSharedLock>> locks;
+    for (int32_t i = 0; i < kLocks; ++i) locks.push_back(std::make_unique<app::MainThreadSharedLock>());
+    const auto levelsOf = [](int32_t i) { return 1 + i % 3; };
+    std::atomic<bool> done{false};
+    int32_t mainTook = -1;
+    std::vector<int32_t> after;
+    std::thread logic([&] {
+      for (int32_t i = 0; i < kLocks; ++i)
+        for (int32_t level = 0; level < levelsOf(i); ++level) locks[static_cast<size_t>(i)]->lock();
+      way.wait([&] {
+        // The first lock it cannot take ends the frame's tries.
+        int32_t taken = 0;
+        while (taken < kLocks && TakeWithin(*locks[static_cast<size_t>(taken)], kLockBound)) ++taken;
+        mainTook = taken;
+        for (int32_t i = taken - 1; i >= 0; --i) locks[static_cast<size_t>(i)]->unlock();
+      });
+      for (const auto& lock : locks) after.push_back(lock->HeldLevels());
+      for (int32_t i = kLocks - 1; i >= 0; --i)
+        for (int32_t level = 0; level < levelsOf(i); ++level) locks[static_cast<size_t>(i)]->unlock();
+      done = true;
+    });
+    StepUntil(application, done);
+    logic.join();
+    EXPECT_EQ(mainTook, kLocks) << "the main thread's frame took only the first " << mainTook;
+    ASSERT_EQ(after.size(), static_cast<size_t>(kLocks));
+    for (int32_t i = 0; i < kLocks; ++i) EXPECT_EQ(after[static_cast<size_t>(i)], levelsOf(i)) << "lock " << i;
+    for (const auto& lock : locks) {
+      EXPECT_EQ(lock->HeldLevels(), 0);
+      ASSERT_TRUE(lock->try_lock()) << "all let go at the end";
+      lock->unlock();
+    }
+  }
+}
+
+// Locks the thread takes while its locks are let go (one of them again, one new) stay held when
+// the others come back, with every level, and a later wait lets go of all of them.
+TEST_F(MainThreadSharedLockTest, LocksTakenWhileLetGoStayHeldBesideTheOnesTakenBack) {
+  app::MainThreadSharedLock first;
+  app::MainThreadSharedLock again;
+  app::MainThreadSharedLock taken;
+  const auto freeForAnotherThread = [](app::MainThreadSharedLock& lock) {
+    bool free = false;
+    std::thread([&] {
+      free = lock.try_lock();
+      if (free) lock.unlock();
+    }).join();
+    return free;
+  };
+  first.lock();
+  again.lock();
+  {
+    const app::MainThreadWaitRelease released;
+    EXPECT_EQ(first.HeldLevels(), 0);
+    EXPECT_TRUE(freeForAnotherThread(first));
+    again.lock();
+    taken.lock();
+  }
+  EXPECT_EQ(first.HeldLevels(), 1);
+  EXPECT_EQ(again.HeldLevels(), 2);
+  EXPECT_EQ(taken.HeldLevels(), 1);
+  {
+    const app::MainThreadWaitRelease released;
+    for (app::MainThreadSharedLock* lock : {&first, &again, &taken}) {
+      EXPECT_EQ(lock->HeldLevels(), 0);
+      EXPECT_TRUE(freeForAnotherThread(*lock));
+    }
+  }
+  first.unlock();
+  again.unlock();
+  again.unlock();
+  EXPECT_EQ(taken.HeldLevels(), 1) << "the others' release keeps it";
+  taken.unlock();
+  for (app::MainThreadSharedLock* lock : {&first, &again, &taken}) {
+    EXPECT_EQ(lock->HeldLevels(), 0);
+    EXPECT_TRUE(freeForAnotherThread(*lock));
   }
 }
 

@@ -141,12 +141,14 @@ TEST_F(RendererDX9Display, ListsEachSizeOnceInOrderWithItsRatesAndSampleTypes) {
   std::vector<crv::DisplayMode> modes;
   ASSERT_TRUE(Renderer().enumDisplayModes(1024, 768, modes));
   // 1024 x 768 and every larger size of the stand-in adapter, by width then height.
-  ASSERT_EQ(modes.size(), 8u);
+  ASSERT_EQ(modes.size(), 9u);
   EXPECT_EQ(modes[0].width, 1024);
   EXPECT_EQ(modes[0].height, 768);
-  EXPECT_EQ(modes[6].width, 1920);
-  EXPECT_EQ(modes[6].height, 1080);
-  EXPECT_EQ(modes[7].height, 1200);
+  EXPECT_EQ(modes[1].width, 1152);
+  EXPECT_EQ(modes[1].height, 864);
+  EXPECT_EQ(modes[7].width, 1920);
+  EXPECT_EQ(modes[7].height, 1080);
+  EXPECT_EQ(modes[8].height, 1200);
   EXPECT_EQ(modes[0].refreshRates, (std::set<int32_t>{60, 75}));
   // The default adapter offers the non-maskable type and 2, 4 and 8 samples.
   EXPECT_EQ(modes[0].multisampleTypes, (std::set<int32_t>{1, 2, 4, 8}));

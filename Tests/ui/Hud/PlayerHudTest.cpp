@@ -487,11 +487,5 @@ TEST_F(PlayerHud, TheQuickHelpOpensWithF1AndClosesWithAnotherKeyAClickOrItsHud) 
   EXPECT_EQ(help(), nullptr) << "its HUD went";
 }
 
-TEST(UIFullscreenHelpScale, ThePageIsScaledDownToSmallerScreensOnly) {
-  EXPECT_FLOAT_EQ(UIFullscreenHelp::DrawScale(1024, 768), 0.8f);
-  EXPECT_FLOAT_EQ(UIFullscreenHelp::DrawScale(1920, 1200), 1.0f);
-  EXPECT_FLOAT_EQ(UIFullscreenHelp::DrawScale(1280, 600), 0.75f);
-}
-
 }  // namespace
 }  // namespace player_hud_test

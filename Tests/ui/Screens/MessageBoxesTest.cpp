@@ -462,6 +462,86 @@ TEST_F(MessageBoxesTest, TheToolBoxShowsTheButtonsOfItsFlags) {
   }
 }
 
+// The interface's other dialogs answer Enter and Escape as the message box does (the toolkit
+// dialog's keys): Enter the first shown of OK, Yes, No, Cancel, Escape Cancel, else No, else a
+// lone OK; with the focus in an edit field the keys pass from it to the dialog. The answer comes
+// on the release of a key pressed on the dialog.
+TEST_F(MessageBoxesTest, TheToolBoxTheInputAndTheFileDialogsTakeEnterAndEscape) {
+  const int32_t enter = platform::DIK_RETURN, pad = platform::DIK_NUMPADENTER, escape = platform::DIK_ESCAPE;
+  kvString value, chosen;
+  struct Case {
+    const char* what;
+    std::function<int32_t()> show;
+    int32_t key;
+    int32_t result;
+    // The field that has the focus and the text typed there, or null.
+    const char16_t* field;
+    const char16_t* typed;
+    // What the caller has afterwards (value or chosen), or null.
+    const kvString* out;
+    const char16_t* expected;
+  };
+  const auto tool = [](int32_t flags) { return [flags] { return ShowToolMessageBox(u"Tool message", flags); }; };
+  const auto input = [&] {
+    value = u"before";
+    return ShowSimpleInputDialog(u"Name", value);
+  };
+  const auto load = [&] {
+    chosen = u"-";
+    return ShowLoadFileDialog(std::vector<kvString>{u"one", u"two"}, chosen);
+  };
+  const auto save = [&] {
+    chosen = u"-";
+    return ShowSaveFileDialog(chosen, u"replay/", u"rmc");
+  };
+  const Case cases[] = {
+      {"tool OK", tool(0), enter, 1, nullptr, nullptr, nullptr, nullptr},
+      {"tool OK", tool(0), escape, 1, nullptr, nullptr, nullptr, nullptr},
+      {"tool OK/Cancel", tool(1), enter, 1, nullptr, nullptr, nullptr, nullptr},
+      {"tool OK/Cancel", tool(1), escape, 2, nullptr, nullptr, nullptr, nullptr},
+      {"tool Yes/No", tool(6), pad, 6, nullptr, nullptr, nullptr, nullptr},
+      {"tool Yes/No", tool(6), escape, 7, nullptr, nullptr, nullptr, nullptr},
+      {"tool Yes/No/Cancel", tool(3), enter, 6, nullptr, nullptr, nullptr, nullptr},
+      {"tool Yes/No/Cancel", tool(3), escape, 2, nullptr, nullptr, nullptr, nullptr},
+      {"input", input, enter, 1, u"edValue", u"typed", &value, u"typed"},
+      {"input", input, escape, 2, u"edValue", u"typed", &value, u"before"},
+      {"load", load, enter, 1, nullptr, nullptr, &chosen, u"one"},
+      {"load", load, escape, 2, nullptr, nullptr, &chosen, u"-"},
+      {"save", save, pad, 1, u"edFileName", u"mine", &chosen, u"mine.rmc"},
+      {"save", save, escape, 2, u"edFileName", u"mine", &chosen, u"-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.key));
+    services.onTurn = [&](int turn) {
+      if (turn == 0) services.now += 1.0f;
+      if (turn != 1) return;
+      kv::XDialog* dialog = OpenDialog();
+      ASSERT_NE(dialog, nullptr);
+      if (c.field != nullptr) {
+        auto* edit = dynamic_cast<kv::XEdit*>(Child(dialog, c.field));
+        ASSERT_NE(edit, nullptr);
+        Click(edit);
+        ASSERT_EQ(main->GetFocusWindow(), edit) << "the keys start at the field";
+        edit->SetText(c.typed, false);
+      }
+      // Other keys, and a release without its press, leave the dialog open.
+      Key(platform::DIK_SPACE, true);
+      Key(platform::DIK_SPACE, false);
+      Key(c.key, false);
+      ASSERT_EQ(OpenDialog(), dialog);
+      EXPECT_EQ(dialog->GetResult(), 0);
+      Key(c.key, true);
+      EXPECT_EQ(dialog->GetResult(), 0) << "answered on the release";
+      Key(c.key, false);
+    };
+    EXPECT_EQ(c.show(), c.result);
+    if (c.out != nullptr) {
+      EXPECT_EQ(*c.out, c.expected);
+    }
+    EXPECT_EQ(OpenDialog(), nullptr) << "destroyed";
+  }
+}
+
 TEST_F(MessageBoxesTest, TheFrameNeverNarrowsWhileItsHeightFollowsTheLabel) {
   auto* frame = new kv::XWinLua(main, kvString(u"frame"));
   frame->SetSize(200, 100);

@@ -1,5 +1,6 @@
 #include "zorez/XWin/XDialog.h"
 
+#include "platform/Input/KeyCodes.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/UICreator.h"
@@ -29,6 +30,17 @@ constexpr StandardButton kStandardButtons[] = {
     {u"btnOk", XDialog::kResultOk},   {u"btnCancel", XDialog::kResultCancel}, {u"btnYes", XDialog::kResultYes},
     {u"btnNo", XDialog::kResultNo}, {u"btnClose", XDialog::kResultClose},
 };
+// The shown standard buttons stand in this order along their row, the first one the default.
+constexpr const char16_t* kRowOrder[] = {u"btnOk", u"btnYes", u"btnNo", u"btnCancel", u"btnClose"};
+// Escape takes the first of these that shows.
+constexpr const char16_t* kCancelling[] = {u"btnCancel", u"btnClose", u"btnNo", u"btnOk"};
+
+// The dialog's standard button of that name inside "window" when it shows; else null.
+XWin* ShownStandardButton(XWin& dialog, const char16_t* name) {
+  XWin* window = dialog.FindChildByName(kvString(u"window"), false);
+  XWin* button = window != nullptr ? window->FindChildByName(kvString(name), false) : nullptr;
+  return button != nullptr && button->HasFlag(XWin::kVisible) ? button : nullptr;
+}
 
 // The test dialog's controls, by name.
 constexpr const char16_t* kGauge = u"Gauge1";
@@ -82,6 +94,40 @@ void XDialog::onGUICreate() {
   XWinLua::onGUICreate();
 }
 
+std::vector<XWinLua*> XDialog::ShownStandardButtons() {
+  std::vector<XWinLua*> shown;
+  for (const char16_t* name : kRowOrder)
+    if (auto* button = dynamic_cast<XWinLua*>(ShownStandardButton(*this, name))) shown.push_back(button);
+  return shown;
+}
+
+XWin* XDialog::KeyButton(int32_t key) {
+  if (key == platform::DIK_RETURN || key == platform::DIK_NUMPADENTER) {
+    const std::vector<XWinLua*> row = ShownStandardButtons();
+    return row.empty() ? nullptr : row.front();
+  }
+  if (key != platform::DIK_ESCAPE) return nullptr;
+  for (const char16_t* name : kCancelling)
+    if (XWin* button = ShownStandardButton(*this, name)) return button;
+  return nullptr;
+}
+
+int32_t XDialog::onKeyDown(int32_t key, int32_t modifiers) {
+  if (KeyButton(key) == nullptr) return XWinLua::onKeyDown(key, modifiers);
+  m_keyDown = key;
+  return 0;
+}
+
+int32_t XDialog::onKeyUp(int32_t key, int32_t modifiers) {
+  XWin* button = KeyButton(key);
+  if (button == nullptr) return XWinLua::onKeyUp(key, modifiers);
+  if (key != m_keyDown) return 0;
+  m_keyDown = 0;
+  // A tag of 0: a button the dialog never bound, which a click would not answer either.
+  if (!button->HasFlag(kDisabled) && button->GetTag() != 0) EndDialog(button->GetTag());
+  return 0;
+}
+
 void XDialog::OnButtonClick() {
   if (XWin* button = GetEventSender(GetEventQueue())) EndDialog(button->GetTag());
 }
@@ -97,6 +143,7 @@ bool XDialog::EndDialog(int32_t result) {
 
 int32_t XDialog::DoModal() {
   m_modal = true;
+  m_keyDown = 0;
   // In front of the content (drawn first, hit last) and over the whole screen: a press anywhere
   // outside the dialog's controls lands on it and, the dialog stopping the mouse, goes no further.
   auto* blocker = new XWinLua(nullptr, kvString());
