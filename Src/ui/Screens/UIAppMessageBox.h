@@ -19,8 +19,8 @@
 // A box whose screen made none of its buttons could never be ended: it is logged and answered as
 // one that nobody can answer.
 // Rules: a box that is posted and never run (the main process stopped ticking and deleted its
-// queue) releases its caller with 0. The posting thread holds its locks while it waits: the main
-// thread must not need them to draw the box.
+// queue) releases its caller with 0. The posting thread lets go of the locks the main thread's
+// frames take while it waits (app::MainThreadWaitRelease) and takes them back after the answer.
 #include <cstdint>
 
 #include "app/Process/hrxInterprocessCmd.h"

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "app/Localization/Localization.h"
 #include "app/Main/MainProcess.h"
 #include "app/Process/CombatAlerts.h"
+#include "app/Process/MainThreadSharedLock.h"
 #include "app/Process/hrxProcess.h"
 #include "platform/Input/KeyCodes.h"
 #include "platform/System/MessageBox.h"
@@ -349,6 +351,36 @@ TEST_F(MessageBoxesTest, ABoxFromTheLogicThreadReturnsTheButtonClickedOnTheMainT
   logic.join();
   EXPECT_EQ(answer.load(), 6);
   EXPECT_EQ(services.runs, 1) << "the box ran on the main thread";
+}
+
+// The frames that show the box take the locks the logic holds when it asks: it lets go of them
+// while the box is up and holds them again once answered.
+TEST_F(MessageBoxesTest, ALogicThreadHoldingALockTheFramesTakeLetsGoOfItWhileItsBoxIsUp) {
+  app::MainThreadSharedLock battle;
+  std::atomic<bool> freeWhileShown{false};
+  AnswerWith(u"btnYes", [&](kv::XDialog*) {
+    if (battle.try_lock()) {
+      freeWhileShown = true;
+      battle.unlock();
+    }
+  });
+  std::atomic<int32_t> answer{-1};
+  std::atomic<int32_t> heldAfter{0};
+  std::atomic<bool> done{false};
+  std::thread logic([&] {
+    std::lock_guard hold(battle);
+    answer = ShowAppMessageBox(u"Save over the old game?", u"$MSG_WARNING_CAPTION", 0x24);
+    heldAfter = battle.HeldLevels();
+    done = true;
+  });
+  for (int frame = 0; frame < 5000 && !done; ++frame) {
+    process->Tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  logic.join();
+  EXPECT_EQ(answer.load(), 6);
+  EXPECT_TRUE(freeWhileShown.load()) << "the main thread could take the lock while the box was up";
+  EXPECT_EQ(heldAfter.load(), 1) << "the logic holds its lock again after the answer";
 }
 
 TEST_F(MessageBoxesTest, PlatformBoxesShowTheGameBoxWhileTheMainWindowExists) {
