@@ -62,25 +62,6 @@ bool Contains(const char16_t* text, std::u16string_view part) { return std::u16s
 
 }  // namespace
 
-HeadlessRenderer::HeadlessRenderer() {
-  // ---- construction messages: the flash lights learn the light table they write into.
-  crvInvokeEngineEvent(EngineMessageKind::kLightTable, 0, getLights());
-}
-
-HeadlessRenderer::~HeadlessRenderer() {
-  // The flash lights never write into a table that is gone.
-  crvInvokeEngineEvent(EngineMessageKind::kLightTable, 0, nullptr);
-  // The own resources go while this is still the back end whose pools they leave.
-  // ---- material descriptions and parameter sets hold effects and textures: they go first.
-  materialBuilder().forgetLastBuilt();
-  metaShaders().clear();
-  shaderParametersSets().clear();
-  // ---- end of the resources that hold others
-  m_effects.clear();
-  m_textures.clear();
-  m_vertices.clear();
-}
-
 SceneManager* HeadlessRenderer::crvMainSceneManager() { return crvMain::pSceneManager; }
 
 bool HeadlessRenderer::deviceLost() const { return platform::d3d9::IsDeviceLost(); }
@@ -98,30 +79,17 @@ bool HeadlessRenderer::initialize(const crvEngineInitParams& params) {
 
 void HeadlessRenderer::clearScene() {
   record("clearScene");
-  Renderer::clearScene();
-  m_textures.clear();
-  m_effects.clear();
-  m_vertices.clear();
+  BackEndRenderer::clearScene();
 }
 
 void HeadlessRenderer::clearRenderLists() {
   record("clearRenderLists");
-  metaShaders().clear();
-  shaderParametersSets().clear();
-  animationTracks().clear();
-  forgetAnimationFiles();
-  m_textures.clear();
-  m_effects.clear();
-  m_vertices.clear();
+  BackEndRenderer::clearRenderLists();
 }
 
 void HeadlessRenderer::holdNamedResources() {
   record("holdNamedResources");
-  metaShaders().holdNamedResources();
-  shaderParametersSets().holdNamedResources();
-  m_textures.holdNamedResources();
-  m_effects.holdNamedResources();
-  m_vertices.holdNamedResources();
+  BackEndRenderer::holdNamedResources();
 }
 
 void HeadlessRenderer::toggleFullScreen() {
@@ -253,7 +221,7 @@ int32_t HeadlessRenderer::createUpdatableTexture(const UpdatableTextureParams& p
 
 void HeadlessRenderer::removeUpdatableTexture(int32_t textureId) {
   record("removeUpdatableTexture");
-  if (m_recording) m_removedTextures.push_back(textureId);
+  m_removedTextures.push_back(textureId);
   Renderer::removeUpdatableTexture(textureId);
 }
 

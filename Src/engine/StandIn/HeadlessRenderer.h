@@ -1,8 +1,8 @@
 #pragma once
 // crv::HeadlessRenderer: the renderer of the stand-in back end, for a program and tests without a
 // window. It draws no pixels: every device slot only records its call (calls() lists them by
-// name, in order) and answers null, false or 0. What a back end owns it has: the vertices,
-// texture and effect containers with their pools, and the display record (the toggle flips full
+// name, in order) and answers null, false or 0. What a back end owns it has: the registries of
+// every back end (engine/Renderer/BackEndRenderer.h), and the display record (the toggle flips full
 // screen, a display-mode change takes the new size, refresh rate, vertical sync and
 // multisampling as they come; the adapter offers the modes a test gives, none by default). Effect files are not compiled: only a
 // ".fx" name that the engine file system has makes an empty effect registered under its name;
@@ -18,15 +18,14 @@
 #include <vector>
 
 #include "engine/Core/EngineBackEnd.h"
-#include "engine/Renderer/Renderer.h"
+#include "engine/Renderer/BackEndRenderer.h"
 #include "platform/D3D9/LogFont.h"
 
 namespace crv {
 
-class HeadlessRenderer : public Renderer {
+class HeadlessRenderer : public BackEndRenderer {
  public:
-  HeadlessRenderer();
-  ~HeadlessRenderer() override;
+  HeadlessRenderer() = default;
 
   // ---- The slots (Renderer.h gives their contracts), in slot order.
   void detachConstructedTextures() override { record("detachConstructedTextures"); }
@@ -39,10 +38,9 @@ class HeadlessRenderer : public Renderer {
   CursorTexture* createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth, int32_t frameHeight,
                                int32_t hotSpotX, int32_t hotSpotY) override;
   void printResourceStats() override { record("printResourceStats"); }
-  // Empties all six containers, as the device back end does at the scene clean-up.
+  // The shared part (the cameras' lists, then all six containers), recorded.
   void clearRenderLists() override;
-  // Every named resource still pooled (material descriptions, parameter sets and the three own
-  // kinds) is registered again.
+  // The shared part, recorded.
   void holdNamedResources() override;
   void toggleFullScreen() override;
   // The base part, then the record's size and display settings.
@@ -75,39 +73,20 @@ class HeadlessRenderer : public Renderer {
   bool copyRect(Texture* destination, const char16_t* sourceFile, const crvRect* destinationRect,
                 const crvRect* sourceRect) override;
   int32_t renderBuffer(const crvVec3* positions, const uint32_t* colours, int32_t type, int32_t count) override;
-  Vertices* getVertices(const char16_t* name) override { return m_vertices.findByName(name); }
-  void addVerticesToContainer(Vertices* vertices) override { m_vertices.add(vertices); }
-  void removeVerticesFromContainer(Vertices* vertices) override { m_vertices.remove(vertices); }
-  void addVerticesToPool(Vertices* vertices) override { m_vertices.pool().add(vertices); }
-  void removeVerticesFromPool(Vertices* vertices) override { m_vertices.pool().remove(vertices); }
-  Texture* findTextureByName(const char16_t* name) override { return m_textures.findByName(name); }
-  void addTextureToContainer(Texture* texture) override { m_textures.add(texture); }
-  void removeTextureFromContainer(Texture* texture) override { m_textures.remove(texture); }
-  void addTextureToPool(Texture* texture) override { m_textures.pool().add(texture); }
-  void removeTextureFromPool(Texture* texture) override { m_textures.pool().remove(texture); }
   Texture* loadTextureFromFile(const char16_t* name, int32_t type, int32_t usage) override;
   bool loadTextureInto(Texture* texture, const char16_t* name, int32_t type, int32_t usage) override;
   int32_t createUpdatableTexture(const UpdatableTextureParams& params) override;
   void removeUpdatableTexture(int32_t textureId) override;
   void setTextureDivideFactor(uint32_t factor) override;
-  const HeightMap* getTerrainTextureSourceA() const override { return terrainTextureSourceA(); }
-  const HeightMap* getTerrainTextureSourceB() const override { return terrainTextureSourceB(); }
   void buildTerrainHeightTexture() override { record("buildTerrainHeightTexture"); }
   int32_t getRenderFontID(Texture* fontTexture) override;
   int32_t getRenderFontID(const platform::d3d9::LOGFONTW& params) override;
   Shader* loadShaderFromFile(const char16_t* name) override;
-  Shader* findEffectByName(const char16_t* name) override { return m_effects.findByName(name); }
-  void addEffectToContainer(Shader* shader) override { m_effects.add(shader); }
-  void addEffectToPool(Shader* shader) override { m_effects.pool().add(shader); }
-  void removeEffectFromPool(Shader* shader) override { m_effects.pool().remove(shader); }
   int32_t replaceTextureInShaders(Texture* /*oldTexture*/, Texture* /*newTexture*/) override {
     record("replaceTextureInShaders");
     return 0;
   }
   bool isShaderModel3() const override { return false; }
-  int32_t countVertices() const override { return m_vertices.pool().countLive(); }
-  int32_t countTextures() const override { return m_textures.pool().countLive(); }
-  int32_t countEffects() const override { return m_effects.pool().countLive(); }
   void renderFrame(SceneManager* scene, bool interfaceOnly) override;
   void enableSceneRender(bool enable) override;
   int32_t beginEffect() override {
@@ -193,32 +172,15 @@ class HeadlessRenderer : public Renderer {
   // How often a camera's projection and view reached the device.
   int32_t projectionApplies() const { return m_projectionApplies; }
   int32_t viewApplies() const { return m_viewApplies; }
-  ResourcesContainer<Vertices>& verticesContainer() { return m_vertices; }
-  ResourcesContainer<Texture>& textureContainer() { return m_textures; }
-  ResourcesContainer<Shader>& effectContainer() { return m_effects; }
-
- protected:
-  // A drawing back end built on this renderer keeps neither the call list nor the removed
-  // textures' ids: both would grow with every frame of a long game.
-  void stopRecordingCalls() {
-    m_recording = false;
-    m_calls.clear();
-    m_removedTextures.clear();
-  }
 
  private:
   void record(const char* slot) {
-    if (m_recording) m_calls.emplace_back(slot);
+    m_calls.emplace_back(slot);
   }
   static SceneManager* crvMainSceneManager();
   void setDisplay(const DisplaySettings& settings) { m_displaySettings = settings; }
 
-  bool m_recording = true;
   std::vector<std::string> m_calls;
-  // The back end's own registries.
-  ResourcesContainer<Texture> m_textures;
-  ResourcesContainer<Shader> m_effects;
-  ResourcesContainer<Vertices> m_vertices;
   DisplaySettings m_displaySettings;
   float m_gamma = 1.0f;
   int32_t m_anisotropy = 0;

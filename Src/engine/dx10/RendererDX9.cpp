@@ -46,7 +46,6 @@ RendererDX9::RendererDX9()
       m_sunCopyTarget(std::make_unique<SunCopyTargetDX10>()) {
   setClearColor(kClearColor);
   updateLightConstants();
-  stopRecordingCalls();
 }
 
 RendererDX9::~RendererDX9() {
@@ -180,8 +179,7 @@ void RendererDX9::onDeviceDestroyed() {
   m_deviceObjectsInvalid = true;
   // The next device draws every constructed texture again.
   queueAllConstructedTextures();
-  m_currentShader = nullptr;
-  m_currentVertices = nullptr;
+  forgetDrawingState();
   releaseGUI();
   releaseFontsAndQueue();
   m_effectPool.reset();

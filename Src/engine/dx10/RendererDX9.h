@@ -11,10 +11,10 @@
 //     framework presents;
 //   device created: the device objects, event 0, then 19; device destroyed: event 3, then every
 //     device object is given up.
-// Its textures, effects and vertex sets are its own device objects, kept in the containers of the
-// headless renderer it derives from (whose record of the calls it switches off). The stand-in's
-// slots that would draw nothing or answer a fixed value have versions of their own below, except
-// detachConstructedTextures, attachConstructedTextures and renderTopDownMap, which nothing calls.
+// Its textures, effects and vertex sets are its own device objects, kept in the registries every
+// device back end shares (engine/Renderer/BackEndRenderer.h); every device slot is its own below,
+// so that a slot this build does not draw says so in the log rather than answering a stand-in's
+// fixed value.
 // Its parts live in files of their own: the display settings, modes, gamma and anisotropy
 // (RendererDX9_display.cpp), the frame, clear and draw calls (RendererDX9_frame.cpp), the
 // activation handling (RendererDX9_activation.cpp), the effect files (EffectFilesDX10.cpp) and the
@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/StandIn/HeadlessRenderer.h"
+#include "engine/Renderer/BackEndRenderer.h"
 #include "engine/dx10/ParametersBinderDX9.h"
 #include "engine/dx9/FrameShaderValues.h"
 #include "platform/D3D10/D3D10Effect.h"
@@ -74,7 +74,7 @@ class VertexSourceDX10 {
   virtual void bindSourcesDX10(platform::d3d10::Device& device, platform::d3d10::Effect* effect) = 0;
 };
 
-class RendererDX9 : public HeadlessRenderer {
+class RendererDX9 : public BackEndRenderer {
  public:
   static constexpr const char* kTypeName = "class crv::RendererDX9";
   // (88, 145, 240), opaque.
@@ -104,11 +104,14 @@ class RendererDX9 : public HeadlessRenderer {
   // 1-16; above 16 one log record and level 1.
   void setAnisotropy(int32_t level) override;
   void toggleFullScreen() override;
-  void setFogColor(float red, float green, float blue) override { Renderer::setFogColor(red, green, blue); }
   bool beginScene() override { return true; }
   // The back buffer to the clear colour (alpha 1), depth 1 and stencil 0.
   void clear() override;
   void endScene() override {}
+  // The current camera's matrices, which the effects take through the frame variables: a Direct3D
+  // 10 device has no transform state of its own to set.
+  void computeProjection() override { updateProjectionMatrix(); }
+  void computeView() override { updateViewMatrix(); }
   void setViewport(int32_t width, int32_t height) override;
   int32_t showCursor() override;
   int32_t hideCursor() override;
@@ -134,6 +137,8 @@ class RendererDX9 : public HeadlessRenderer {
   // The engine's parts that draw on their own take this for a Direct3D 9 device: this build has
   // none to give (device() is the Direct3D 10 one).
   void* getDevice() override { return nullptr; }
+  // Nor a Direct3D 9 surface (the Direct3D 9 renderer has none to give either).
+  void* getDeviceSurface() override { return nullptr; }
 
   // ---- Interface sprites (RendererDX9_interface.cpp).
   // The quad, gui.fx with its eight variables and the quad's layout, made again (the points'
@@ -151,9 +156,6 @@ class RendererDX9 : public HeadlessRenderer {
   class renderFontDX9_System;
   int32_t getRenderFontID(const platform::d3d9::LOGFONTW& params) override;
   int32_t getRenderFontID(Texture* fontTexture) override;
-  // A text measured by the font that draws it (the font table's), not by the stand-in's fixed
-  // pitch: the interface centres and sizes its captions by the measure.
-  void getRenderFontTextRect(crvRect* inOut, int32_t fontId, const char16_t* text) override;
 
   // ---- Constructed textures (RendererDX9_constructed.cpp): made from parameters (render targets,
   // or dynamic textures their program fills), named "UpdatedTexture_<id>.tmp", their layers drawn
@@ -167,6 +169,8 @@ class RendererDX9 : public HeadlessRenderer {
   void setScreenshotFolder(std::string folder) override { m_screenshotFolder = std::move(folder); }
   const std::string& screenshotFolder() const override { return m_screenshotFolder; }
   // ---- Not in this build (RendererDX9_unimplemented.cpp): each logs its name and does nothing.
+  // The top-down map into the materials texture: logged at every call.
+  void renderTopDownMap(SceneManager* scene) override;
   bool copyRect(Texture* destination, const char16_t* sourceFile, const crvRect* destinationRect,
                 const crvRect* sourceRect) override;
   int32_t renderBuffer(const crvVec3* positions, const uint32_t* colours, int32_t type, int32_t count) override;
@@ -284,25 +288,19 @@ class RendererDX9 : public HeadlessRenderer {
   void handleEvent(int32_t event, int32_t subCommand, void* data) override;
 
   void releaseResources() override;
-  // ---- The registries (RendererDX9_resources.cpp): the stand-in's containers, with what a
-  // drawing back end adds to them.
-  // Every effect of the pool holds the new texture where it held the old one.
-  int32_t replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) override;
+  // ---- The registries (RendererDX9_resources.cpp): the shared ones, with what drawing adds to
+  // them.
   // A shader or vertex set that goes is forgotten as the current one first: a later one made at
   // its address must not pass for it (and skip its own bindings).
   void removeEffectFromPool(Shader* shader) override;
   void removeVerticesFromPool(Vertices* vertices) override;
-  // The vertex sets and textures, live and registered, in the log.
-  void printResourceStats() override;
   // After a scene load: the texture counts logged, every effect of the pool compiled again (so
   // that it takes the renderer's textures the loaded scene has), then engine event 18.
   void reloadShaders() override;
-  // The current camera turns (the stand-in only sums the turns).
-  void rotateAtEye(float upDelta, float rightDelta) override { Renderer::rotateAtEye(upDelta, rightDelta); }
   // ---- Effect shaders and their bindings (RendererDX9_effects.cpp).
   void remapClassIds(ClassIdFactory& factory) override;
-  // Effect files (".fx") as effect shaders compiled into the pool; material descriptions as the
-  // headless renderer has them.
+  // A material description first (Renderer.h); else an effect file (a name containing ".fx") as
+  // an effect shader compiled into the pool; null when neither loads.
   Shader* loadShaderFromFile(const char16_t* name) override;
   void setTextures(ShaderParametersSet* parameters) override;
   // The current shader's texture slots get the set's textures (renderer-owned slots their own);
@@ -379,6 +377,8 @@ class RendererDX9 : public HeadlessRenderer {
 
  private:
   void installFrameworkCallbacks();
+  // The current shader, vertex set and parameter set: the next draw binds its own.
+  void forgetDrawingState() override;
   void raise(int32_t event, void* data);
   static platform::d3d10::Effect* effectOf(Shader* shader);
   void drawIndexed(GeometryBody* body, int32_t startIndex, int32_t primitiveCount);

@@ -24,8 +24,8 @@ void RendererDX9::remapClassIds(ClassIdFactory& factory) {
 }
 
 Shader* RendererDX9::loadShaderFromFile(const char16_t* name) {
-  if (name == nullptr) return nullptr;
-  if (std::u16string_view(name).find(u".fx") == std::u16string_view::npos) return HeadlessRenderer::loadShaderFromFile(name);
+  if (Shader* description = Renderer::loadShaderFromFile(name)) return description;
+  if (name == nullptr || std::u16string_view(name).find(u".fx") == std::u16string_view::npos) return nullptr;
   if (auto* known = dynamic_cast<ShaderDX9_Effect*>(findEffectByName(name))) return known;
   // Named (and so held by the container) only once its effect is there.
   auto* shader = new ShaderDX9_Effect();

@@ -69,10 +69,6 @@ int32_t RendererDX9::getRenderFontID(const d3d::LOGFONTW& params) {
   return addRenderFont(std::move(font));
 }
 
-void RendererDX9::getRenderFontTextRect(crvRect* inOut, int32_t fontId, const char16_t* text) {
-  Renderer::getRenderFontTextRect(inOut, fontId, text);
-}
-
 int32_t RendererDX9::getRenderFontID(Texture* /*fontTexture*/) {
   crvLogOutput(u"false && \"getRenderFontID not realized\"");
   return -1;

@@ -203,7 +203,7 @@ Texture* RendererDX9::createTexture(const rSpecCreated* spec) {
 
 void RendererDX9::setTextureDivideFactor(uint32_t factor) {
   const uint32_t before = textureDivideFactor();
-  HeadlessRenderer::setTextureDivideFactor(factor);
+  Renderer::setTextureDivideFactor(factor);
   if (m_device == nullptr || textureDivideFactor() == before) return;
   // A copy: a texture's load may add another texture to the pool.
   const std::vector<Texture*> textures = textureContainer().pool().elements();

@@ -1,6 +1,7 @@
 // What the Direct3D 10 renderer does not do: part of an image file into a texture, the immediate
-// lines and triangles, the material map and the top-down snapshot. Each says so in the log and
-// leaves everything as it was (a snapshot request is dropped, so that it is logged once).
+// lines and triangles, the material map, the top-down map and the top-down snapshot. Each says so
+// in the log and leaves everything as it was (a snapshot request is dropped, so that it is logged
+// once).
 #include "engine/Core/LogOutput.h"
 #include "engine/dx10/RendererDX9.h"
 
@@ -19,6 +20,8 @@ int32_t RendererDX9::renderBuffer(const crvVec3* /*positions*/, const uint32_t* 
 }
 
 void RendererDX9::renderSceneMaterialMap(SceneManager* /*scene*/) { crvLogOutput(u"SceneMaterialMap not impemented"); }
+
+void RendererDX9::renderTopDownMap(SceneManager* /*scene*/) { crvLogOutput(u"RendererDX9::renderTopDownMap"); }
 
 void RendererDX9::renderSceneUpSnapshot(SceneManager* /*scene*/) {
   if (upSnapshot().requested == 0) return;

@@ -225,7 +225,7 @@ void RendererDX9::renderSunOcclusion(SceneManager* scene) {
 }
 
 void RendererDX9::handleEvent(int32_t event, int32_t subCommand, void* data) {
-  HeadlessRenderer::handleEvent(event, subCommand, data);
+  Renderer::handleEvent(event, subCommand, data);
   if (event != kFlagsChangedEvent || static_cast<uint32_t>(subCommand) != kSunVisibilityFlag) return;
   const bool set = data != nullptr && *static_cast<const uint8_t*>(data) != 0;
   if (set) {

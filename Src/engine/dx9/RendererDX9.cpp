@@ -54,12 +54,9 @@ RendererDX9::RendererDX9()
   m_frameMatrices.pView = m_frameMatrices.view;
   m_frameMatrices.pProjection = m_frameMatrices.projection;
   updateLightConstants();
-  // The flash lights learn the light table they write their force points into.
-  crvInvokeEngineEvent(EngineMessageKind::kLightTable, 0, getLights());
 }
 
 RendererDX9::~RendererDX9() {
-  crvInvokeEngineEvent(EngineMessageKind::kLightTable, 0, nullptr);
   // The device goes first (lost, destroyed: every device object is given up while the registries
   // still hold their resources), then the scene's resources while this is still the renderer
   // whose pools they leave.
@@ -70,12 +67,7 @@ RendererDX9::~RendererDX9() {
   // frees its buffers itself instead of handing them to a store that is going away.
   if (m_vertexBuffersManager) m_vertexBuffersManager->releaseAll();
   m_vertexBuffersManager.reset();
-  materialBuilder().forgetLastBuilt();
-  metaShaders().clear();
-  shaderParametersSets().clear();
-  m_effects.clear();
-  m_textures.clear();
-  m_vertices.clear();
+  releaseRegistries();
 }
 
 std::shared_ptr<d3d::VertexBuffer> RendererDX9::createVertexBuffer(uint32_t length) {

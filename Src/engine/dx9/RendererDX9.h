@@ -8,9 +8,10 @@
 //   frame render: renderFrame (the passes with events 6-9 and 20 between them), then present;
 //   device created / reset: the device objects are made again, events 0 / 1, then 19;
 //   device lost / destroyed: events 2 / 3, then every device object is given up.
-// It keeps the back end's three registries (textures, effects, vertex sets) and drives their
-// device cycle, the eight state blocks and the state manager every effect shares, and the
-// drawing-state cache of the geometry slots (85-95).
+// Its three registries (textures, effects, vertex sets) are the ones every back end shares
+// (engine/Renderer/BackEndRenderer.h); it drives their device cycle, the eight state blocks and
+// the state manager every effect shares, and the drawing-state cache of the geometry slots
+// (85-95).
 // Its parts live in files of their own: the effect files and the shader loader
 // (RendererDX9_effects.cpp), textures (RendererDX9_textures.cpp), constructed textures
 // (RendererDX9_constructed.cpp), fonts, interface sprites and the hardware cursor
@@ -28,7 +29,7 @@
 #include <vector>
 
 #include "engine/Renderer/FrameMatrices.h"
-#include "engine/Renderer/Renderer.h"
+#include "engine/Renderer/BackEndRenderer.h"
 #include "engine/Renderer/WaterSampledRect.h"
 #include "engine/dx9/DeviceOwnerDX9.h"
 #include "engine/dx9/FrameShaderValues.h"
@@ -59,7 +60,7 @@ struct rSpecCreated;
 class ShaderDX9_Effect;
 struct ParametersBinderDX9;
 
-class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
+class RendererDX9 : public BackEndRenderer, public DeviceOwnerDX9 {
  public:
   static constexpr const char* kTypeName = "class crv::RendererDX9";
   static constexpr uint32_t kClearColor = 0xFF5891F0u;
@@ -85,8 +86,6 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   // ---- The slots (Renderer.h gives their contracts), in slot order.
   void handleEvent(int32_t event, int32_t subCommand, void* data) override;
   void releaseResources() override;
-  void detachConstructedTextures() override;
-  void attachConstructedTextures() override;
   void renderWaterPasses(SceneManager* scene) override;
   void setCloudsParams(const crvVec3& centre, float distance) override;
   void refreshShadowMaps() override;
@@ -94,9 +93,6 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   void drawInterface(const r_SpriteData* sprite, bool flat) override;
   CursorTexture* createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth, int32_t frameHeight,
                                int32_t hotSpotX, int32_t hotSpotY) override;
-  void printResourceStats() override;
-  void clearRenderLists() override;
-  void holdNamedResources() override;
   void toggleFullScreen() override;
   bool initialize(const crvEngineInitParams& params) override;
   void clearScene() override;
@@ -134,40 +130,24 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   bool copyRect(Texture* destination, const char16_t* sourceFile, const crvRect* destinationRect,
                 const crvRect* sourceRect) override;
   int32_t renderBuffer(const crvVec3* positions, const uint32_t* colours, int32_t type, int32_t count) override;
-  Vertices* getVertices(const char16_t* name) override { return m_vertices.findByName(name); }
-  void addVerticesToContainer(Vertices* vertices) override { m_vertices.add(vertices); }
-  void removeVerticesFromContainer(Vertices* vertices) override { m_vertices.remove(vertices); }
   // The pool's slots count the live vertex sets in verticesInUse.
   void addVerticesToPool(Vertices* vertices) override;
   void removeVerticesFromPool(Vertices* vertices) override;
-  Texture* findTextureByName(const char16_t* name) override { return m_textures.findByName(name); }
-  void addTextureToContainer(Texture* texture) override { m_textures.add(texture); }
-  void removeTextureFromContainer(Texture* texture) override { m_textures.remove(texture); }
-  void addTextureToPool(Texture* texture) override { m_textures.pool().add(texture); }
-  void removeTextureFromPool(Texture* texture) override { m_textures.pool().remove(texture); }
   Texture* loadTextureFromFile(const char16_t* name, int32_t type, int32_t usage) override;
   bool loadTextureInto(Texture* texture, const char16_t* name, int32_t type, int32_t usage) override;
   // Decoded by D3DX on the device (engine/dx9/MaskPictureDX9.h).
   bool readMaskTexels(std::span<const uint8_t> picture, int32_t width, int32_t height, std::vector<float>& texels,
                       MaskPictureFailure* failure = nullptr) override;
   int32_t createUpdatableTexture(const UpdatableTextureParams& params) override;
-  const HeightMap* getTerrainTextureSourceA() const override { return terrainTextureSourceA(); }
-  const HeightMap* getTerrainTextureSourceB() const override { return terrainTextureSourceB(); }
   void buildTerrainHeightTexture() override;
   int32_t getRenderFontID(Texture* fontTexture) override;
   int32_t getRenderFontID(const platform::d3d9::LOGFONTW& params) override;
-  Shader* findEffectByName(const char16_t* name) override { return m_effects.findByName(name); }
-  void addEffectToContainer(Shader* shader) override { m_effects.add(shader); }
-  void addEffectToPool(Shader* shader) override { m_effects.pool().add(shader); }
+  // The current shader is forgotten first (a later one made at its address must not pass for it).
   void removeEffectFromPool(Shader* shader) override;
-  int32_t replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) override;
   bool isShaderModel3() const override { return m_shaderModel3; }
   // Whether the adapter lets vertex shaders sample textures of the format (adapter 0, the
   // desktop's format); false before the device framework exists.
   bool supportsVertexTextureFormat(int32_t format) const override;
-  int32_t countVertices() const override { return m_vertices.pool().countLive(); }
-  int32_t countTextures() const override { return m_textures.pool().countLive(); }
-  int32_t countEffects() const override { return m_effects.pool().countLive(); }
   void updateScene(float gameTime, float frameTime, SceneManager* scene) override;
   void renderFrame(SceneManager* scene, bool interfaceOnly) override;
   void enableSceneRender(bool enable) override { m_sceneRenderEnabled = enable; }
@@ -277,7 +257,6 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   Shader* loadShaderFromFile(const char16_t* name) override;
   // 100: every effect is compiled again from its file, then engine event 18.
   void reloadShaders() override;
-  void releaseUnheldResources() override;
 
   // ---- Effect shaders (ShaderDX9_Effect.cpp, ParametersBinderDX9.cpp, RendererDX9_draw.cpp).
   // The binder on the globals effect: the frame's shared values, written before the pre-passes
@@ -336,9 +315,6 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   void releaseUnusedTextures();
   // The texture pool's slots of textures that are gone are taken out.
   void purgeTexturePool();
-  ResourcesContainer<Texture>& textureContainer() { return m_textures; }
-  ResourcesContainer<Shader>& effectContainer() { return m_effects; }
-  ResourcesContainer<Vertices>& verticesContainer() { return m_vertices; }
 
  protected:
   // Creates the device from displaySettings (with the framework's search for valid settings when
@@ -361,7 +337,7 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   void releaseGlobalsEffect();
   // displaySettings read back from the framework's current device settings.
   void readDisplaySettings();
-  void forgetDrawingState();
+  void forgetDrawingState() override;
   // Every texture, stream and index buffer the device holds is unbound (before a reset).
   void unbindDeviceResources();
   // What a loss and a destruction both give up (the vertex sets aside).
@@ -416,11 +392,6 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   int32_t m_fullScreenToggles = 0;
   float m_gamma = 1.0f;
   std::string m_screenshotFolder;
-  // The back end's registries: textures (of TextureDX9), effect shaders and vertex sets (of
-  // VerticesDX9); a resource of another class in them takes no part in the device cycle.
-  ResourcesContainer<Texture> m_textures;
-  ResourcesContainer<Shader> m_effects;
-  ResourcesContainer<Vertices> m_vertices;
 
   // ---- Shadow maps (RendererDX9_shadows.cpp) and water passes, sun occlusion, up-snapshots and
   // the terrain height texture (RendererDX9_water.cpp).

@@ -87,13 +87,6 @@ void RendererDX9::releaseUnusedTextures() {
   for (Texture* texture : unused) m_textures.remove(texture);
 }
 
-void RendererDX9::releaseUnheldResources() {
-  Renderer::releaseUnheldResources();
-  m_vertices.releaseUnheld();
-  m_effects.releaseUnheld();
-  m_textures.releaseUnheld();
-}
-
 void RendererDX9::purgeTexturePool() { m_textures.pool().purge(); }
 
 }  // namespace crv

@@ -215,24 +215,4 @@ void RendererDX9::drawPrimitiveLayer(const TextureLayer& layer) {
   }
 }
 
-void RendererDX9::detachConstructedTextures() {
-  for (size_t id = 0; id < constructedTextureCount(); ++id) {
-    const r_ConstructedTexture* constructed = constructedTexture(static_cast<int32_t>(id));
-    if (constructed == nullptr || !constructed->texture) continue;
-    m_textures.remove(constructed->texture.get());
-    m_textures.pool().remove(constructed->texture.get());
-  }
-}
-
-void RendererDX9::attachConstructedTextures() {
-  for (size_t id = 0; id < constructedTextureCount(); ++id) {
-    const r_ConstructedTexture* constructed = constructedTexture(static_cast<int32_t>(id));
-    if (constructed == nullptr || !constructed->texture) continue;
-    const auto& pooled = m_textures.pool().elements();
-    if (std::find(pooled.begin(), pooled.end(), constructed->texture.get()) == pooled.end()) {
-      m_textures.pool().add(constructed->texture.get());
-    }
-  }
-}
-
 }  // namespace crv

@@ -1,10 +1,5 @@
-// The Direct3D 9 renderer's registries and scene resources: statistics, the scene clean-up and
-// the hold on named resources.
-#include <algorithm>
-
-#include "engine/Renderer/MetaShader.h"
-#include "engine/Renderer/AnimationTrack.h"
-#include "engine/Renderer/BackEndResources.h"
+// The Direct3D 9 renderer's part of the registries (the live vertex sets counted, the drawing
+// state forgotten when its resources go) and the scene clean-up.
 #include "engine/dx9/CursorTextureDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/TextureDX9.h"
@@ -40,18 +35,12 @@ void RendererDX9::removeEffectFromPool(Shader* shader) {
   m_effects.pool().remove(shader);
 }
 
-int32_t RendererDX9::replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) {
-  return ReplaceTextureInPooledShaders(m_effects.pool(), oldTexture, newTexture);
-}
-
 void RendererDX9::clearScene() {
   Renderer::clearScene();
   // The pass targets' device textures go with the scene.
   releaseShadowTextures();
   releaseSnapshotTargets();
-  m_textures.clear();
-  m_effects.clear();
-  m_vertices.clear();
+  clearRegistries();
   for (size_t i = 0; i < cursorCount(); ++i) {
     const CursorEntry* entry = cursor(static_cast<int32_t>(i));
     if (auto* frames = entry != nullptr ? dynamic_cast<CursorTextureDX9*>(entry->texture.get()) : nullptr) {
@@ -71,29 +60,6 @@ void RendererDX9::clearScene() {
   releaseInterface();
 }
 
-void RendererDX9::clearRenderLists() {
-  // The cameras' lists hold references into the containers: they go first.
-  if (Camera1* camera = getMainCamera()) camera->resetRenderList();
-  sunLightCamera().camera().resetRenderList();
-  metaShaders().clear();
-  shaderParametersSets().clear();
-  animationTracks().clear();
-  forgetAnimationFiles();
-  m_textures.clear();
-  m_effects.clear();
-  m_vertices.clear();
-  forgetDrawingState();
-}
-
-void RendererDX9::printResourceStats() { LogResourceStats(m_vertices, m_textures); }
-
-void RendererDX9::holdNamedResources() {
-  metaShaders().holdNamedResources();
-  shaderParametersSets().holdNamedResources();
-  m_textures.holdNamedResources();
-  m_effects.holdNamedResources();
-  m_vertices.holdNamedResources();
-}
 
 void RendererDX9::releaseResources() {
   Renderer::releaseResources();

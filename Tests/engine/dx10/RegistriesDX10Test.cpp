@@ -1,18 +1,23 @@
-// The Direct3D 10 renderer's registries beyond the stand-in's containers: a static shadow texture
-// made anew reaches the effects that held the old one, a shader or vertex set that goes stops
-// being the current one, a scene load compiles the effects again (so that they take the textures
-// that exist now), the resource report is logged, the camera turns at its eye, and the stand-in's
-// record of the calls is not kept.
+// The Direct3D 10 renderer's registries: a static shadow texture made anew reaches the effects
+// that held the old one, a shader or vertex set that goes stops being the current one, the scene's
+// clean-ups forget the drawing state, a failed scene load frees what nothing holds, a material
+// description that cannot be made is none, a scene load compiles the effects again (so that they
+// take the textures that exist now), the resource report is logged, the camera turns at its eye,
+// and nothing of the headless stand-in is inherited.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/Core/Pointer.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/SunLightCamera.h"
+#include "engine/StandIn/HeadlessRenderer.h"
+#include "engine/dx10/TextureDX9.h"
 #include "engine/dx10/ShaderDX9_Effect.h"
 #include "engine/dx10/VerticesDX9.h"
 #include "tests/engine/dx10/ResourcesDX10Fixture.h"
@@ -140,18 +145,65 @@ TEST_F(RegistriesDX10, TheResourceReportCountsTheVertexSetsAndTextures) {
   EXPECT_EQ(LoggedPart(u"textures - total : "), 1u);
 }
 
-// The stand-in's record of the slots called (for the headless tests) is not kept here: the camera
-// changes of every frame's passes alone added four entries a frame.
-TEST_F(RegistriesDX10, NoRecordOfTheCallsGrowsWithTheFrames) {
-  crv::Camera1* previous = Renderer().getCurrentCamera();
-  const crv::Pointer<crv::Camera1> camera(new crv::Camera1());
-  for (int frame = 0; frame < 3; ++frame) {
-    Renderer().setCurrentCamera(camera.get());
-    Renderer().setCurrentCamera(previous);
-    Renderer().removeUpdatableTexture(frame);
+// The renderer stands on the device back ends' shared registries, not on the headless stand-in:
+// none of the stand-in's answers (its fixed text measure, its recording no-ops, its record of the
+// calls that grew with every frame) can become this program's behaviour; a device slot it does
+// not implement does not compile.
+static_assert(!std::is_base_of_v<crv::HeadlessRenderer, crv::RendererDX9>);
+static_assert(std::is_base_of_v<crv::BackEndRenderer, crv::RendererDX9>);
+
+// Both clean-ups of a scene forget the current shader and vertex set, also when something outside
+// the registries still holds them: the next scene's first draw binds its own.
+TEST_F(RegistriesDX10, TheSceneCleanUpsForgetTheDrawingState) {
+  const std::vector<std::pair<const char*, void (crv::RendererDX9::*)()>> cleanUps{
+      {"clearScene", &crv::RendererDX9::clearScene}, {"clearRenderLists", &crv::RendererDX9::clearRenderLists}};
+  for (const auto& [name, cleanUp] : cleanUps) {
+    const crv::Pointer<crv::ShaderDX9_Effect> shader(Load(u"shaders/statics.fx", kStaticReceiver));
+    ASSERT_NE(shader, nullptr) << name;
+    const crv::Pointer<crv::VerticesDX9> vertices(new crv::VerticesDX9());
+    vertices->setup(3, 3, crv::VertexStreams::kPosition1);
+    Renderer().setShader(shader.get());
+    Renderer().setVertices(vertices.get());
+    ASSERT_EQ(Renderer().currentShader(), shader.get()) << name;
+    ASSERT_EQ(Renderer().currentVertices(), vertices.get()) << name;
+    (Renderer().*cleanUp)();
+    EXPECT_EQ(Renderer().currentShader(), nullptr) << name;
+    EXPECT_EQ(Renderer().currentVertices(), nullptr) << name;
   }
-  EXPECT_TRUE(Renderer().calls().empty());
-  EXPECT_TRUE(Renderer().removedTextures().empty());
+}
+
+// After a scene load that failed, the textures, effects and vertex sets it made that nothing came
+// to hold are freed (they leave the pools as they die), as the Direct3D 9 renderer frees them.
+TEST_F(RegistriesDX10, AFailedSceneLoadFreesTheResourcesNothingHolds) {
+  const int32_t textures = Renderer().countTextures();
+  const int32_t vertices = Renderer().countVertices();
+  const int32_t effects = Renderer().countEffects();
+  // As a scene read makes them: pooled, held by nobody.
+  new crv::TextureDX9();
+  new crv::VerticesDX9();
+  new crv::ShaderDX9_Effect();
+  const crv::Pointer<crv::TextureDX9> held(new crv::TextureDX9());
+  ASSERT_EQ(Renderer().countTextures(), textures + 2);
+  ASSERT_EQ(Renderer().countVertices(), vertices + 1);
+  ASSERT_EQ(Renderer().countEffects(), effects + 1);
+  Renderer().releaseUnheldResources();
+  EXPECT_EQ(Renderer().countTextures(), textures + 1) << "the held one stays";
+  EXPECT_EQ(Renderer().countVertices(), vertices);
+  EXPECT_EQ(Renderer().countEffects(), effects);
+}
+
+// A material description that neither a registered one, its script nor its name's grammar makes is
+// none, as on the Direct3D 9 renderer: callers then take their fallback (grass takes
+// "default.msd"), rather than an empty description registered under the name.
+TEST_F(RegistriesDX10, AMaterialDescriptionThatCannotBeMadeIsNone) {
+  for (const char16_t* name : {u"_missing.msd", u"materials/stone"}) {
+    EXPECT_EQ(Renderer().loadShaderFromFile(name), nullptr);
+    EXPECT_EQ(Renderer().metaShaders().findByName(name), nullptr);
+  }
+  const crv::Pointer<crv::MetaShader> described(new crv::MetaShader());
+  described->setName(u"registered.fx");
+  Renderer().metaShaders().add(described.get());
+  EXPECT_EQ(Renderer().loadShaderFromFile(u"registered.fx"), described.get()) << "a registered description first";
 }
 
 // The camera handler rolls the view through this call: the current camera turns.

@@ -1,0 +1,88 @@
+#pragma once
+// crv::BackEndRenderer: what every back end's renderer (the Direct3D 9 and 10 ones, and the
+// headless stand-in) does alike, whatever its graphics interface: it owns the back end's three
+// registries (textures, effect shaders, vertex sets, each a container of named ones over a pool of
+// the live ones) and answers the slots over them, hands the flash lights the light table while it
+// lives, and gives its resources up while it is still the renderer whose pools they leave. What
+// touches a device stays pure: a back end that does not say what it does there does not compile.
+// Rules: main thread only; exactly one renderer (Renderer::pRenderer) while it lives.
+#include <cstdint>
+
+#include "engine/Renderer/Renderer.h"
+#include "engine/Renderer/ResourcesContainer.h"
+
+namespace crv {
+
+class BackEndRenderer : public Renderer {
+ public:
+  // The flash lights learn the light table they write their force points into.
+  BackEndRenderer();
+  // The lights let go of the table; the resources still held go (releaseRegistries).
+  ~BackEndRenderer() override;
+
+  // ---- The registry slots (Renderer.h gives their contracts).
+  Vertices* getVertices(const char16_t* name) override { return m_vertices.findByName(name); }
+  void addVerticesToContainer(Vertices* vertices) override { m_vertices.add(vertices); }
+  void removeVerticesFromContainer(Vertices* vertices) override { m_vertices.remove(vertices); }
+  void addVerticesToPool(Vertices* vertices) override { m_vertices.pool().add(vertices); }
+  void removeVerticesFromPool(Vertices* vertices) override { m_vertices.pool().remove(vertices); }
+  Texture* findTextureByName(const char16_t* name) override { return m_textures.findByName(name); }
+  void addTextureToContainer(Texture* texture) override { m_textures.add(texture); }
+  void removeTextureFromContainer(Texture* texture) override { m_textures.remove(texture); }
+  void addTextureToPool(Texture* texture) override { m_textures.pool().add(texture); }
+  void removeTextureFromPool(Texture* texture) override { m_textures.pool().remove(texture); }
+  Shader* findEffectByName(const char16_t* name) override { return m_effects.findByName(name); }
+  void addEffectToContainer(Shader* shader) override { m_effects.add(shader); }
+  void addEffectToPool(Shader* shader) override { m_effects.pool().add(shader); }
+  void removeEffectFromPool(Shader* shader) override { m_effects.pool().remove(shader); }
+  // Every effect of the pool holds the new texture where it held the old one.
+  int32_t replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) override;
+  int32_t countVertices() const override { return m_vertices.pool().countLive(); }
+  int32_t countTextures() const override { return m_textures.pool().countLive(); }
+  int32_t countEffects() const override { return m_effects.pool().countLive(); }
+  // The constructed textures leave the texture container and pool, and come back to the pool
+  // (once, however often it is called).
+  void detachConstructedTextures() override;
+  void attachConstructedTextures() override;
+  // The vertex sets and textures, live and registered, in the log.
+  void printResourceStats() override;
+  // The base part, then the registries are emptied.
+  void clearScene() override;
+  // The cameras' lists go first (they hold references into the containers), then the material
+  // descriptions, parameter sets, animation tracks (their files forgotten) and the three
+  // registries.
+  void clearRenderLists() override;
+  // Every named resource still pooled (material descriptions, parameter sets and the three
+  // registries) is registered again.
+  void holdNamedResources() override;
+  // The base part, then the registries' resources nothing else holds.
+  void releaseUnheldResources() override;
+  const HeightMap* getTerrainTextureSourceA() const override { return terrainTextureSourceA(); }
+  const HeightMap* getTerrainTextureSourceB() const override { return terrainTextureSourceB(); }
+
+  // ---- What the tests and the back end's parts read.
+  ResourcesContainer<Texture>& textureContainer() { return m_textures; }
+  ResourcesContainer<Shader>& effectContainer() { return m_effects; }
+  ResourcesContainer<Vertices>& verticesContainer() { return m_vertices; }
+
+ protected:
+  // The three registries emptied (the pools keep what is still held elsewhere): the textures,
+  // then the effects, then the vertex sets; then the drawing state is forgotten.
+  void clearRegistries();
+  // What the back end bound for its draws (the current shader, vertex set, parameter set) is
+  // forgotten: what it names may have gone with the registries, and a later resource made at its
+  // address must not pass for it. Nothing here.
+  virtual void forgetDrawingState() {}
+  // What the renderer's end gives up, in the order that lets nothing outlive what it holds: the
+  // last built material, the material descriptions and parameter sets (they hold effects and
+  // textures), then the effects, textures and vertex sets.
+  void releaseRegistries();
+
+  // The back end's registries: its own classes of texture, effect shader and vertex set; a
+  // resource of another class in them takes no part in the device cycle.
+  ResourcesContainer<Texture> m_textures;
+  ResourcesContainer<Shader> m_effects;
+  ResourcesContainer<Vertices> m_vertices;
+};
+
+}  // namespace crv
