@@ -147,7 +147,9 @@ TEST_F(InetMatchStartTest, TheHostsStartReachesTheMultiplayerModeWithTheRoomsSid
   ASSERT_TRUE(LogicTurn([&] { game = new RecordingMultiplayer(); }));
   screen = dynamic_cast<UIInetGame*>(game->GetScreen());
   ASSERT_NE(screen, nullptr) << "the Internet screen from the screen factory";
-  EXPECT_EQ(screen->GetParent(), nullptr) << "the logic posts it into the tree";
+  // The mode posts the screen into the tree as the root's tick makes it, and the main thread's
+  // frames run that post while the tick goes on: whether it is in the tree already when the turn
+  // returns is the machine's timing, so only the frames after are checked.
   auto* mainPage = FramesUntilPage<UIInet_MainPage>();
   ASSERT_NE(mainPage, nullptr) << "the screen opens on its main page once it is in the tree";
   EXPECT_EQ(screen->GetParent(), scripts->root);
