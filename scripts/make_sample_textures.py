@@ -442,6 +442,12 @@ def main():
     write_dds(os.path.join(missions, 'sample_mission.dds'), 128, 96, mission_picture)
     write_dds(os.path.join(missions, 'sample_campaign_won.dds'), 128, 96, campaign_won_picture)
     write_dds(os.path.join(missions, 'unknown_mission.dds'), 128, 96, lambda x, y: (128, 128, 128, 255))
+    # The save and load pages' row pictures (96 x 60, drawn at the row's picture place): one for
+    # every scenario a game can be saved in, named after it, with the picture its own page shows.
+    saves = os.path.join(gui, '..', 'Scenarious', 'saveload')
+    os.makedirs(saves, exist_ok=True)
+    for name, width, height, picture in SAVE_ROW_PICTURES:
+        write_dds(os.path.join(saves, name + '.dds'), 96, 60, fitted(picture, width, height, 96, 60))
     # The staging pages' scenario pictures (256 x 160): "sample_mp_duel" the field in green under
     # an evening red sky with the road across, and "_unknown.dds", which a scenario without a
     # picture of its own shows (flat grey; "sample_mp_teams" has none).
@@ -909,6 +915,27 @@ def skirmish_picture(x, y):
     if 36 <= y < 44:
         return (150, 130, 90, 255)  # the road
     return (60, 110, 190, 255) if y < 30 else (60, 140, 50, 255)
+
+
+# The scenarios a game can be saved in, with the size and drawing of their own page's picture: a
+# campaign and a single battle of "sample_mission" share its campaign-screen picture; the
+# campaign's autosave after its last mission names the closing entry; a survival battle saves as a
+# skirmish of "sample_survival". (A tutorial cannot be saved.)
+SAVE_ROW_PICTURES = [
+    ('sample_mission', 128, 96, mission_picture),
+    ('sample_campaign_won', 128, 96, campaign_won_picture),
+    ('sample_skirmish', 128, 80, skirmish_picture),
+    ('sample_survival', 128, 80, survival_picture),
+]
+
+
+def fitted(picture, width, height, to_width, to_height):
+    """The picture (width x height) cut round its middle to the shape of to_width x to_height and
+    sampled at that size, so that it is not squeezed."""
+    scale = min(width / to_width, height / to_height)
+    left = (width - to_width * scale) / 2
+    top = (height - to_height * scale) / 2
+    return lambda x, y: picture(int(left + (x + 0.5) * scale), int(top + (y + 0.5) * scale))
 
 
 # The single scenario page's big map (data/GUI/UIMain/FrontPages/): the theatre's picture

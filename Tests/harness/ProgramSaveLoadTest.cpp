@@ -19,9 +19,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <filesystem>
+#include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,10 +115,12 @@ void SaveTheBattle(int32_t ms, int32_t& savedAt) {
   ASSERT_TRUE(saved);
 }
 
-// The real program started at its main menu in a fresh game folder, the save copied to the user's
-// save folder, playing the script; the program's exit, with the folder and its log.
-int PlayFromTheMenu(const std::string& script, const std::string& startup, const std::filesystem::path& save,
-                    std::string& folder, std::vector<std::string>& log) {
+// The real program started at its main menu in a fresh game folder, the saves copied to the
+// user's save folder (each under its own name), playing the script; the program's exit, with the
+// folder and its log.
+int PlayFromTheMenu(const std::string& script, const std::string& startup,
+                    const std::vector<std::filesystem::path>& saves, std::string& folder,
+                    std::vector<std::string>& log) {
   std::string failure;
   folder = PlayedMission::MakeGameFolder(script, startup, PlayedMission::From::Menu, failure);
   if (folder.empty()) {
@@ -123,9 +130,10 @@ int PlayFromTheMenu(const std::string& script, const std::string& startup, const
   int exit = -1;
   {
     const PlayedMission::UserFolders user(folder);
-    const std::filesystem::path saves = std::filesystem::path(platform::DocumentsFolder()) / kv::kvString(kv::kProductText).ToUtf8() / "save";
-    std::filesystem::create_directories(saves);
-    std::filesystem::copy_file(save, saves / kSaveName);
+    const std::filesystem::path folderOfSaves =
+        std::filesystem::path(platform::DocumentsFolder()) / kv::kvString(kv::kProductText).ToUtf8() / "save";
+    std::filesystem::create_directories(folderOfSaves);
+    for (const std::filesystem::path& save : saves) std::filesystem::copy_file(save, folderOfSaves / save.filename());
     test::ChildProcess::Redirects redirects;
     redirects.standardError = folder + "/stderr.txt";
     test::ChildProcess program(folder + "/fieldrun", {"-cheats=1"}, redirects);
@@ -222,7 +230,8 @@ TEST_F(ProgramSaveLoadTest, ASavedBattleIsListedLoadedByADoubleClickAndPlaysOnAs
       "battle " + std::to_string(kSaveMs + kRunOnMs) + "\nframes 2\nshot loaded.dds\n";
   std::string folder;
   std::vector<std::string> log;
-  const int exit = PlayFromTheMenu(script, "dump_on_crc_fail 3", std::filesystem::path(Home()) / "save" / kSaveName, folder, log);
+  const int exit =
+      PlayFromTheMenu(script, "dump_on_crc_fail 3", {std::filesystem::path(Home()) / "save" / kSaveName}, folder, log);
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(exit, 0) << "the program's exit";
   if (exit != 0) {
@@ -270,7 +279,7 @@ TEST_F(ProgramSaveLoadTest, ASaveCutShortIsRefusedAndTheMenuThenStartsASkirmish)
                              "wait btnStartDeathmatch\nframes 5\nwindow btnStartDeathmatch\n" + click + "battle 1000\n";
   std::string folder;
   std::vector<std::string> log;
-  const int exit = PlayFromTheMenu(script, "", whole, folder, log);
+  const int exit = PlayFromTheMenu(script, "", {whole}, folder, log);
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(exit, 0) << "the program's exit";
   EXPECT_TRUE(Logged(log, "MessageBox (error) [Error] The saved game could not be loaded.")) << "the cut save refused";
@@ -297,7 +306,7 @@ TEST_F(ProgramSaveLoadTest, ASaveCutInHalfIsRefusedAndLeavesNothingBehind) {
                              "window sprIcon\nframes 2\n" + click + "frames 1\n" + click + "frames 40\nwait btn_OnFrontLoad\n";
   std::string folder;
   std::vector<std::string> log;
-  const int exit = PlayFromTheMenu(script, "", whole, folder, log);
+  const int exit = PlayFromTheMenu(script, "", {whole}, folder, log);
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(exit, 0) << "the program's exit";
   EXPECT_TRUE(Logged(log, "MessageBox (error) [Error] The saved game could not be loaded.")) << "the cut save refused";
@@ -421,6 +430,135 @@ TEST_F(ProgramInGameSaveTest, TheInGameMenuLoadsTheBattleItSavedAndItPlaysOnWith
                   << first[i].first << " ms: " << first[i].second;
     break;
   }
+  EXPECT_FALSE(Logged(log, "ERROR")) << "no error on the way";
+  ReportOnFailure(log);
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+}
+
+// The save rows' pictures, played from the main menu: the sample campaign's mission and the
+// survival battle, each saved from the in-game menu, then the main menu's load page. Beside them
+// lie saves holding only their descriptions, for kinds a short run does not reach: a skirmish, the
+// campaign's autosave after its last mission (its closing entry), a single battle of the plain
+// field, which has no picture, and one whose scenario name is a path out of the pictures' folder.
+// Each row's picture place shows its mission's picture, the one its own page shows; the plain
+// field's row shows the grey of a mission without one, and nothing is logged as an error on the
+// way (the path's row looks for no picture).
+class ProgramSaveRowsTest : public test::TempHomeTest {};
+
+// A screenshot the script took, nullopt when it cannot be read.
+std::optional<PlayedMission::Picture> ReadShot(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto image = platform::d3d9::ReadDds(bytes);
+  if (!image || image->At(0, 0).size() != static_cast<size_t>(image->width) * image->height * 4) return std::nullopt;
+  return PlayedMission::Picture{std::move(*image)};
+}
+
+TEST_F(ProgramSaveRowsTest, EachSaveRowShowsItsMissionsPictureAndARowWithoutOneStaysClean) {
+  FIELDRUN_REQUIRE_OPENGL();
+  using Colour = std::array<int, 3>;
+  // Near enough for a picture drawn at another size than its own, far from the list's dark ground.
+  const auto near = [](const Colour& c, int r, int g, int b) {
+    return std::abs(c[0] - r) <= 40 && std::abs(c[1] - g) <= 40 && std::abs(c[2] - b) <= 40;
+  };
+  // Each row found by a text its label shows; its picture's place lies 104 to the left of the
+  // label and 22 above it in the row's layout (UIFrontSaveLoad.lua), 96 x 60.
+  struct Row {
+    const char* what;
+    const char* text;
+    std::function<bool(const Colour&)> picture;  // a pixel of the mission's picture
+    double share;                                // of the picture's place, at least
+  };
+  const Row rows[] = {
+      // The mission's red house in the middle of the field.
+      {"campaign", "Mission 1", [&](const Colour& c) { return near(c, 190, 40, 40); }, 0.04},
+      // The dusk sky over the field.
+      {"survival", "Single scenario / 00:0", [&](const Colour& c) { return near(c, 120, 60, 90); }, 0.2},
+      // The blue sky over the field.
+      {"skirmish", "02:05", [&](const Colour& c) { return near(c, 60, 110, 190); }, 0.2},
+      // The allies' blue flag over the crossroads.
+      {"autosave", "Difficulty: Hard", [&](const Colour& c) { return near(c, 40, 70, 200); }, 0.01},
+      // The grey of a mission without a picture.
+      {"no picture", "01:02:05", [&](const Colour& c) { return near(c, 128, 128, 128); }, 0.8},
+  };
+  const std::string click = "press left\nframes 1\nrelease left\n";
+  const std::string escape = "key 41 down\nframes 1\nkey 41 up\n";
+  // From the battle's HUD: the in-game menu's save page, its new-save row (selected) saved, the
+  // battle on again once the save's screen has gone, then the in-game menu's way back to the main
+  // menu (a black cover of 4.6 s of the interface's clock goes with it).
+  const std::string saveAndLeave = escape + "wait btn_OnIngameSaveGame\nframes 20\nwindow btn_OnIngameSaveGame\n" +
+                                   click + "wait btnSaveGame\nframes 10\nwindow btnSaveGame\n" + click +
+                                   "battle +500\n" + escape + "wait btnMainMenu\nframes 20\nwindow btnMainMenu\n" + click;
+  std::string script = "wait btn_OnFrontNewCampaign\nwindow btn_OnFrontNewCampaign\n" + click +
+                       "wait btnStartCampaign_usa\nwindow btnStartCampaign_usa\n" + click +
+                       "wait btnStartCombat\nframes 12\nwindow btnStartCombat\n" + click + "battle 2000\n" +
+                       saveAndLeave + "wait btn_OnFrontSurvival enabled\nwindow btn_OnFrontSurvival\n" + click +
+                       "wait btnStartSurvival\nframes 10\nwindow btnStartSurvival\n" + click + "battle 2000\n" +
+                       saveAndLeave + "wait btn_OnFrontLoad enabled\nwindow btn_OnFrontLoad\n" + click +
+                       "wait btnLoadGame\nframes 50\nshot load_page.dds\nwindow sprIcon\n";
+  for (const Row& row : rows) script += std::string("window lbText text ") + row.text + "\n";
+
+  const std::filesystem::path home(Home());
+  std::vector<std::filesystem::path> saves;
+  const auto describe = [&](const char* name, const char16_t* type, const char16_t* scenario, int32_t gameTime,
+                            int32_t difficulty) {
+    logic::GAME_INFO info;
+    info.type = type;
+    info.scenario = scenario;
+    info.gameTime = gameTime;
+    info.difficulty = difficulty;
+    saves.push_back(home / name);
+    WriteDescriptionOnly(saves.back(), info);
+  };
+  describe("270101_120000.skirmish", u"skirmish", u"sample_skirmish", 125000, 0);
+  describe("270101_110000.nest", u"nest", u"sample_campaign_won", 0, 2);
+  describe("270101_100000.simple", u"simple", u"sample_field", 3725000, 0);
+  // Last, below the page's five rows: a save whose scenario name would leave the pictures' folder.
+  describe("000000_000000.simple", u"simple", u"../../../../../../../../x", 0, 0);
+  ASSERT_FALSE(HasFailure());
+
+  std::string folder;
+  std::vector<std::string> log;
+  const int exit = PlayFromTheMenu(script, "profile set settings/tutorial/completed Done", saves, folder, log);
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(exit, 0) << "the program's exit";
+  EXPECT_EQ(SavesOf(folder).size(), saves.size() + 2)
+      << "the campaign and the survival battle were saved beside the others";
+  [&] {
+    const std::optional<PlayedMission::Picture> shot = ReadShot(folder + "/load_page.dds");
+    ASSERT_TRUE(shot.has_value()) << "the load page's shot";
+    // The first row's picture place gives the size; the rows' labels, in the order of the steps,
+    // where each row is.
+    const auto rect = [](const std::string& line, const char* name, std::array<int, 4>& r) {
+      return std::sscanf(line.c_str(), (std::string("input_script: window ") + name + " at %d,%d,%d,%d").c_str(), &r[0],
+                         &r[1], &r[2], &r[3]) == 4;
+    };
+    std::array<int, 4> icon{};
+    std::vector<std::array<int, 4>> labels;
+    for (const std::string& line : log) {
+      std::array<int, 4> r{};
+      if (rect(line, "lbText", r)) labels.push_back(r);
+      if (rect(line, "sprIcon", r)) icon = r;
+    }
+    ASSERT_GT(icon[2], icon[0]) << "the first row's picture place";
+    ASSERT_EQ(labels.size(), std::size(rows)) << "every row listed";
+    const double scale = static_cast<double>(icon[2] - icon[0]) / 96.0;
+    for (size_t i = 0; i < std::size(rows); ++i) {
+      const Row& row = rows[i];
+      // Two pixels in from each edge.
+      const uint32_t left = static_cast<uint32_t>(labels[i][0] - 104 * scale) + 2;
+      const uint32_t top = static_cast<uint32_t>(labels[i][1] - 22 * scale) + 2;
+      const uint32_t right = left + static_cast<uint32_t>(icon[2] - icon[0]) - 4;
+      const uint32_t bottom = top + static_cast<uint32_t>(icon[3] - icon[1]) - 4;
+      ASSERT_TRUE(bottom <= shot->Height()) << row.what;
+      const int area = static_cast<int>((right - left) * (bottom - top));
+      const int shown = shot->Count(left, top, right, bottom, row.picture);
+      EXPECT_GE(shown, static_cast<int>(row.share * area))
+          << row.what << ": " << shown << " of " << area << " pixels at " << left << "," << top << "," << right << ","
+          << bottom;
+    }
+  }();
   EXPECT_FALSE(Logged(log, "ERROR")) << "no error on the way";
   ReportOnFailure(log);
   std::error_code error;

@@ -5,6 +5,7 @@
 #include "app/Hooks/AppHooks.h"
 #include "app/Localization/Localization.h"
 #include "ui/FrontEnd/UIInfoPageStatistics.h"
+#include "ui/Screens/UIDialogs.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDMNodeCollection.h"
@@ -135,8 +136,12 @@ void UISaveLoadScrollItem::onGUICreate() {
       title->SetText(app::Localize(TextAt(*scenario, u"UI/caption"), false));
   }
   if (auto* icon = ChildOf<kv::XSprite>(*this, u"sprIcon")) {
-    const kvString picture = kvString::Format(u"%s/%s.dds", m_missionSpritesDir.c_str(), m_info.scenario.c_str());
-    if (ResourceExists(picture)) icon->SetSprite(picture);
+    // The scenario name comes from the file: only a plain name picks a picture, one of the folder
+    // (a path out of it would be refused with an error record each time the list fills).
+    if (IsPlainFileName(m_info.scenario)) {
+      const kvString picture = kvString::Format(u"%s/%s.dds", m_missionSpritesDir.c_str(), m_info.scenario.c_str());
+      if (ResourceExists(picture)) icon->SetSprite(picture);
+    }
     const kvString marker = kvString::Format(u"sprAdding_%s", m_info.type.c_str());
     if (kv::XWin* adding = icon->FindChildByName(marker, false)) adding->ModifyFlags(kVisible, 0);
   }

@@ -2,7 +2,9 @@
 -- whole page but the foot, where the page's button sits at the right. InitSaveLoadItem builds one
 -- row of the list: the player's flag, the mission's picture with the marker of its kind, the
 -- mission's title, the campaign or single line with the difficulty, the save's time and the
--- row's delete button.
+-- row's delete button. The pictures lie in one folder for every kind of save, each named after
+-- its scenario ("data\GUI\Scenarious\saveload\<scenario>.dds"); a scenario without one
+-- keeps the grey picture of a mission without one.
 IncludeScript("data\\GUI\\common\\front_layout.lua")
 local dir = "data\\GUI\\common\\"
 local pages = "data\\GUI\\UIMain\\FrontPages\\"
@@ -25,14 +27,17 @@ function InitSavePage(window) page(window, "btnSaveGame", "Save") end
 function InitSaveLoadItem(row)
   InitObject(row, {
     race_sprite_path = "texture:" .. pages .. "flag_%s.dds, mode:stretch",
-    mission_sprites_dir = "data\\GUI\\Scenarious\\skirmish",
+    mission_sprites_dir = "data\\GUI\\Scenarious\\saveload",
     sprite_selected = "texture:" .. dir .. "list.dds, src-rect:16|0|32|16, mode:border, border:2",
     sprite_over = "texture:" .. dir .. "list.dds, src-rect:32|0|48|16, mode:border, border:2",
     text_color_normal = 0xC8C8C8,
     text_color_selected = 0xFFE080,
     text_color_over = 0xFFFFFF,
   })
-  local icon = FrontControl(row, "Sprite", "sprIcon", { left = 4, top = 4, width = 96, height = 60 })
+  local icon = FrontControl(row, "Sprite", "sprIcon", {
+    left = 4, top = 4, width = 96, height = 60,
+    sprite = "texture:data\\GUI\\Outgame\\Campaign\\missions\\unknown_mission.dds, mode:stretch",
+  })
   for _, kind in ipairs({ "campaign", "nest", "simple", "skirmish" }) do
     FrontControl(icon, "Sprite", "sprAdding_" .. kind, {
       left = 2, top = 2, width = 12, height = 12, visible = 0,
