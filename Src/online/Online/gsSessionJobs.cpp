@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,15 +51,38 @@ int32_t ClosedSession(int32_t queue) {
   return close ? close->target : -1;
 }
 
-// One player a new host job expects and the connection fact that backs a claim to be that player.
-struct StagePlayer {
-  kv::kvString uid;
-  PlayerEndpoint endpoint;
-};
+// The host part of "host:port" (the whole text without a colon).
+kv::kvString HostOf(const kv::kvString& address) {
+  const size_t colon = address.rfind(u':');
+  return colon == std::u16string::npos ? address : kv::kvString(address.substr(0, colon));
+}
 
-// The players a new host job expects, read from the engine before the transport's lock is taken
-// (the lobby server's routes are read after the engine's lock, as the lock order has it).
-std::vector<StagePlayer> StagePlayers() {
+// True when the session's own connection is the one the endpoint names. scheme: the one the
+// session was requested with. Under the transport lock.
+bool Backs(const PlayerEndpoint& endpoint, HRX_SESSION& session, const kv::kvString& scheme, const kv::kvString& remote) {
+  switch (endpoint.kind) {
+    case PlayerEndpoint::Kind::kOwn: {
+      // The in-process layer reaches only this process; the scheme of the text alone is the
+      // peer's word, the layer that carried it is not.
+      hrxTransport* transport = hrxTransport::Instance();
+      return scheme == u"local" && transport != nullptr && transport->RouteServesURI(session.GetId());
+    }
+    case PlayerEndpoint::Kind::kRoute:
+      return session.GetRoute() == endpoint.route;
+    case PlayerEndpoint::Kind::kAddress: {
+      if (remote.empty()) return false;
+      const kv::kvString host = HostOf(remote);
+      return std::find(endpoint.hosts.begin(), endpoint.hosts.end(), host) != endpoint.hosts.end();
+    }
+    case PlayerEndpoint::Kind::kNone:
+      break;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<StagePlayer> ReadStagePlayers() {
   std::vector<StagePlayer> players;
   Engine* engine = Engine::Instance();
   if (engine == nullptr) return players;
@@ -116,36 +140,30 @@ std::vector<StagePlayer> StagePlayers() {
   return players;
 }
 
-// The host part of "host:port" (the whole text without a colon).
-kv::kvString HostOf(const kv::kvString& address) {
-  const size_t colon = address.rfind(u':');
-  return colon == std::u16string::npos ? address : kv::kvString(address.substr(0, colon));
+kv::kvString ReadSessionRemote(const HRX_SESSION& session) {
+  hrxTransport* transport = hrxTransport::Instance();
+  return transport != nullptr ? transport->GetRouteAddress(session.GetRoute()) : kv::kvString();
 }
 
-// True when the session's own connection is the one the endpoint names. scheme: the one the
-// session was requested with. Under the transport lock.
-bool Backs(const PlayerEndpoint& endpoint, HRX_SESSION& session, const kv::kvString& scheme, const kv::kvString& remote) {
-  switch (endpoint.kind) {
-    case PlayerEndpoint::Kind::kOwn: {
-      // The in-process layer reaches only this process; the scheme of the text alone is the
-      // peer's word, the layer that carried it is not.
-      hrxTransport* transport = hrxTransport::Instance();
-      return scheme == u"local" && transport != nullptr && transport->RouteServesURI(session.GetId());
-    }
-    case PlayerEndpoint::Kind::kRoute:
-      return session.GetRoute() == endpoint.route;
-    case PlayerEndpoint::Kind::kAddress: {
-      if (remote.empty()) return false;
-      const kv::kvString host = HostOf(remote);
-      return std::find(endpoint.hosts.begin(), endpoint.hosts.end(), host) != endpoint.hosts.end();
-    }
-    case PlayerEndpoint::Kind::kNone:
-      break;
+const char16_t* CheckClaim(HRX_SESSION& session, const kv::kvString& remote, const kv::kvString& service,
+                           const std::function<const PlayerEndpoint*(const kv::kvString&)>& find, kv::kvString* uid) {
+  kv::kvString scheme;
+  TransportURIParams params;
+  if (!ParseTransportURI(session.GetUri().c_str(), &scheme, nullptr, nullptr, nullptr, nullptr, &params)) {
+    return JobHost::kWrongRequest;
   }
-  return false;
+  const kv::kvString claimed = params[kv::kvString(JobClient::kUniqueIdParam)];
+  const PlayerEndpoint* endpoint = find(claimed);
+  if (endpoint == nullptr) return JobHost::kUnexpected;
+  // The id is text the peer chose; only the connection it came on says who sent it.
+  if (!Backs(*endpoint, session, scheme, remote)) {
+    kv::kvLog::Error(u"gs::CheckClaim: '%s' session %d claims the id '%s', which its connection does not back; refused",
+                     service.c_str(), session.GetId(), claimed.c_str());
+    return JobHost::kUnexpected;
+  }
+  if (uid != nullptr) *uid = claimed;
+  return nullptr;
 }
-
-}  // namespace
 
 // ----- JobClient ---------------------------------------------------------------------------------
 
@@ -199,7 +217,7 @@ void JobClient::OnDisconnect() {
 
 JobHost::JobHost(const kv::kvString& service, int32_t eventQueue) : m_service(service), m_queue(eventQueue) {
   SetName(this, NumberedName("JobHost", g_hostCount));
-  const std::vector<StagePlayer> players = StagePlayers();
+  const std::vector<StagePlayer> players = ReadStagePlayers();
   hrxTransport* transport = hrxTransport::Instance();
   if (transport == nullptr) return;
   platform::CriticalSectionLock lock(hrxTransport::GetLock());
@@ -308,8 +326,7 @@ bool JobHost::SendToAll(const uint8_t* data, uint32_t size) {
 bool JobHost::OnConnectRequest(HRX_SESSION* session, int32_t* refuseCode, kv::kvString* refuseText) {
   if (session == nullptr) return false;
   // Named before the table's lock: reading it takes the carrying layer's lock.
-  hrxTransport* transport = hrxTransport::Instance();
-  const kv::kvString remote = transport != nullptr ? transport->GetRouteAddress(session->GetRoute()) : kv::kvString();
+  const kv::kvString remote = ReadSessionRemote(*session);
   // The table's lock stays taken while the job admits, so that the job cannot go meanwhile.
   std::lock_guard<std::mutex> table(g_hostTableLock);
   auto found = g_hostTable.find(session->GetEndpointId());
@@ -327,26 +344,16 @@ bool JobHost::Admit(HRX_SESSION& session, const kv::kvString& remote, kv::kvStri
     reason = kMaxPlayers;
     return false;
   }
-  kv::kvString scheme;
-  TransportURIParams params;
-  if (!ParseTransportURI(session.GetUri().c_str(), &scheme, nullptr, nullptr, nullptr, nullptr, &params)) {
-    reason = kWrongRequest;
+  kv::kvString uid;
+  const auto find = [this](const kv::kvString& claimed) -> const PlayerEndpoint* {
+    const auto found = m_expected.find(claimed);
+    return found == m_expected.end() ? nullptr : &found->second.endpoint;
+  };
+  if (const char16_t* refusal = CheckClaim(session, remote, m_service, find, &uid)) {
+    reason = refusal;
     return false;
   }
-  const kv::kvString uid = params[kv::kvString(JobClient::kUniqueIdParam)];
   auto client = m_expected.find(uid);
-  if (client == m_expected.end()) {
-    reason = kUnexpected;
-    return false;
-  }
-  // The id is text the peer chose; only the connection it came on says who sent it.
-  if (!Backs(client->second.endpoint, session, scheme, remote)) {
-    kv::kvLog::Error(u"gs::JobHost::OnConnectRequest: '%s' session %d claims the id '%s', which its connection does "
-                     u"not back; refused",
-                     m_service.c_str(), session.GetId(), uid.c_str());
-    reason = kUnexpected;
-    return false;
-  }
   if (client->second.connected) {
     reason = kAlreadyConnected;
     return false;

@@ -38,6 +38,7 @@
 //   connection does not back the id it claims (naming the session and the claimed id).
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -163,5 +164,29 @@ class JobHost : public Job, public hrxTransportService {
   std::map<kv::kvString, Expected> m_expected;
   std::atomic<bool> m_connectionLost{false};
 };
+
+// One player of the stage and the connection fact that backs a claim to be that player.
+struct StagePlayer {
+  kv::kvString uid;
+  PlayerEndpoint endpoint;
+};
+
+// The admission rule of every pre-match service that knows its players by the stage (JobHost and
+// the keep-connection host share it):
+// - ReadStagePlayers: the players of the stage and what each is known by, as JobHost describes
+//   them; empty outside LAN and Internet mode. Takes the engine's lock, then (LAN) the transport's
+//   for the lobby server's routes: never called under the transport's lock.
+// - ReadSessionRemote: the remote address of the session's route (the carrying layer's lock, let
+//   go at once), read in the accept callback before any job's own lock.
+// - CheckClaim: whom the session's address claims to be ("UniqueId") against the expected players;
+//   find answers what a uid is known by (null: not expected). Null when the session's own
+//   connection backs the claim (uid set to the claimed id); otherwise the refusal text:
+//   $MSG_WRONG_SESSION_REQUEST for an address that does not parse, $MSG_UNEXPECTED_CLIENT for an
+//   id not expected or one its connection does not back (the latter with one error record naming
+//   the service, the session and the claimed id). Under the transport's lock.
+std::vector<StagePlayer> ReadStagePlayers();
+kv::kvString ReadSessionRemote(const HRX_SESSION& session);
+const char16_t* CheckClaim(HRX_SESSION& session, const kv::kvString& remote, const kv::kvString& service,
+                           const std::function<const PlayerEndpoint*(const kv::kvString&)>& find, kv::kvString* uid);
 
 }  // namespace gs

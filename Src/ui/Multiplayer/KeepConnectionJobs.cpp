@@ -1,5 +1,7 @@
 #include "ui/Multiplayer/KeepConnectionJobs.h"
 
+#include <utility>
+
 #include "app/Hooks/AppTime.h"
 #include "app/Transport/TransportPacket.h"
 #include "app/Transport/hrxSession.h"
@@ -20,6 +22,7 @@ double Now() { return static_cast<double>(GetTimeSeconds(true)); }
 
 JobKeepConnectionHost::JobKeepConnectionHost(int32_t eventQueue) : m_queue(eventQueue) {
   SetName(this, kv::kvString(kServiceName));
+  ReadPlayers();
   hrxTransport* transport = hrxTransport::Instance();
   if (transport == nullptr) return;
   platform::CriticalSectionLock lock(hrxTransport::GetLock());
@@ -37,6 +40,34 @@ int32_t JobKeepConnectionHost::GetEventQueue() const {
   if (m_queue != -1) return m_queue;
   hrxTransport* transport = hrxTransport::Instance();
   return transport != nullptr ? transport->GetQueueId() : 0;
+}
+
+bool JobKeepConnectionHost::IsFinished() {
+  if (m_stop) return true;
+  ReadPlayers();
+  return false;
+}
+
+void JobKeepConnectionHost::ReadPlayers() {
+  // Read before the players' lock: the stage takes the engine's lock (and the transport's).
+  std::map<kv::kvString, gs::PlayerEndpoint> players;
+  for (gs::StagePlayer& player : gs::ReadStagePlayers()) players[player.uid] = std::move(player.endpoint);
+  std::lock_guard<std::mutex> hold(m_playersLock);
+  m_players.swap(players);
+}
+
+size_t JobKeepConnectionHost::KnownPlayerCount() const {
+  std::lock_guard<std::mutex> hold(m_playersLock);
+  return m_players.size();
+}
+
+const char16_t* JobKeepConnectionHost::Judge(HRX_SESSION& session, const kv::kvString& remote) {
+  std::lock_guard<std::mutex> hold(m_playersLock);
+  const auto find = [this](const kv::kvString& uid) -> const gs::PlayerEndpoint* {
+    const auto found = m_players.find(uid);
+    return found == m_players.end() ? nullptr : &found->second;
+  };
+  return gs::CheckClaim(session, remote, kv::kvString(kServiceName), find, nullptr);
 }
 
 void JobKeepConnectionHost::OnFinish(bool) { StopListening(); }
@@ -65,9 +96,14 @@ JobKeepConnectionHost* JobKeepConnectionHost::GetLive() {
   return g_liveHost;
 }
 
-bool JobKeepConnectionHost::OnConnectRequest(HRX_SESSION* session, int32_t*, kv::kvString* reply) {
+bool JobKeepConnectionHost::OnConnectRequest(HRX_SESSION* session, int32_t* refuseCode, kv::kvString* reply) {
   // Called inside the transport's lock, which guards the live host.
   if (session == nullptr || g_liveHost == nullptr) return false;
+  if (const char16_t* refusal = g_liveHost->Judge(*session, gs::ReadSessionRemote(*session))) {
+    if (refuseCode != nullptr) *refuseCode = -1;
+    if (reply != nullptr) *reply = kv::kvString(refusal);
+    return false;
+  }
   kv::kvLog::Message(u"[%f] KeepConnection(Host): New session granted (%lu)", Now(),
                      static_cast<uint32_t>(session->GetId()));
   if (!g_liveHost->Attach(session->GetId())) return false;

@@ -1,20 +1,25 @@
 // The keep-connection sessions over the transport's in-process "udp" layer, the jobs run by
-// online engines as the program runs them: what the host grants and replies, what its stop does
-// to the clients, a request that finds no live host, and a client that is never accepted.
+// online engines as the program runs them: Ann's copy hosts a staging room that the other copies'
+// players join. What the host grants and replies, whom it refuses (an id its connection does not
+// back, an id not in the room), what its stop does to the clients, a request that finds no live
+// host, and a client that is never accepted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/Transport/TransportPacket.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/online/Online/AddressedLoopback.h"
 #include "tests/ui/Multiplayer/MultiplayerJobsFixture.h"
 #include "ui/Multiplayer/KeepConnectionJobs.h"
 #include "zorez/Events/kvEventManager.h"
 
 namespace {
 
+using gs::PeerWrapper;
 using kv::kvString;
 
 // Writes "connect" or "disconnect <code> <text>" for the sessions it opens.
@@ -62,32 +67,72 @@ class KeepConnectionTest : public test::MultiplayerJobsTest {
     own.RunJob(JobKeepConnectionHost::kJobName, host);
     return *host;
   }
-  // A client run by another copy of the program.
-  test::MultiplayerEngine& RunClient() {
+  bool TickUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 40; ++i) {
+      if (done()) return true;
+      Pump();
+    }
+    return done();
+  }
+  // Ann's copy hosts a staging room.
+  bool HostRoom() {
+    if (!OwnInGroup() || OwnPeer().CreateStagingRoom(4, u"") != 1) return false;
+    return TickUntil([&] { return OwnPeer().IsInRoom(PeerWrapper::kStagingRoom); });
+  }
+  // Another copy of the program whose player logs in and joins Ann's room, once Ann's copy lists
+  // the player in it.
+  test::MultiplayerEngine& Guest(const char16_t* nick, int32_t profile) {
+    const std::u16string mail = std::u16string(nick) + u"@example.test";
+    Hub().AddAccount(mail.c_str(), u"pw", profile);
     test::MultiplayerEngine& other = AddOtherEngine();
-    other.RunJob(JobKeepConnectionClient::kJobName, new JobKeepConnectionClient(HostAddress(), 0));
+    PeerWrapper& peer = *other.GetPeerWrapper();
+    EXPECT_TRUE(ConnectAs(peer, mail.c_str(), nick));
+    other.SetUniqueId(nick);  // as the login job does
+    EXPECT_EQ(peer.JoinGroupRoom(kGroupId), 1);
+    EXPECT_EQ(peer.StartListingGames(), 1);
+    EXPECT_TRUE(TickUntil([&] {
+      gs::LocableGuard hold(peer);
+      return peer.LookupGame(u"Ann");
+    }));
+    EXPECT_EQ(peer.JoinStagingRoom(u"Ann", u""), 1);
+    EXPECT_TRUE(TickUntil([&] {
+      gs::LocableGuard hold(OwnPeer());
+      const std::vector<gs::PeerPlayer>* list = nullptr;
+      if (OwnPeer().GetRoomPlayers(PeerWrapper::kStagingRoom, &list) != 3 || list == nullptr) return false;
+      return std::any_of(list->begin(), list->end(), [&](const gs::PeerPlayer& player) { return player.nick == nick; });
+    }));
     return other;
+  }
+  // The guest's copy runs its client job.
+  static void RunClient(test::MultiplayerEngine& other, const TransportURI& address) {
+    other.RunJob(JobKeepConnectionClient::kJobName, new JobKeepConnectionClient(address, 0));
   }
   static JobKeepConnectionClient* ClientOf(test::MultiplayerEngine& other) {
     return static_cast<JobKeepConnectionClient*>(other.GetJob(JobKeepConnectionClient::kJobName));
   }
 };
 
-TEST_F(KeepConnectionTest, TheHostGrantsEveryRequestWithItsReplyAndTheClientHoldsItsSession) {
+TEST_F(KeepConnectionTest, TheHostGrantsThePlayersOfItsRoomWithItsReplyAndTheClientHoldsItsSession) {
   test::LogCapture log;
+  ASSERT_TRUE(HostRoom());
   JobKeepConnectionHost& host = RunHost();
   EXPECT_EQ(JobKeepConnectionHost::GetLive(), &host);
   EXPECT_NE(host.GetEndpointId(), -1) << "listening from construction";
   EXPECT_EQ(kv::kvEventManager::Instance()->GetEventerName(host.GetEventerId()), u"KeepConnSrvc");
+  EXPECT_EQ(host.KnownPlayerCount(), 1u) << "only Ann is in the room yet";
+  test::MultiplayerEngine& bob = Guest(u"Bob", 202);
+  Guest(u"Cid", 303);  // Cid's copy is claimed by the spy's session below, from its machine
+  Pump();
+  EXPECT_EQ(host.KnownPlayerCount(), 3u) << "the players who joined since are read at the polls";
 
   Requester requester;
   const int32_t spy = transport->RegisterEndpoint(u"KeepSpy", &SpyOnHost);
-  EXPECT_EQ(requester.Request(*transport, u"udp://KeepSpy"), "connect") << "no unique id needed";
+  EXPECT_EQ(requester.Request(*transport, u"udp://KeepSpy?UniqueId=Cid"), "connect");
   EXPECT_EQ(g_reply, u"You are connected!");
 
-  test::MultiplayerEngine& other = RunClient();
+  RunClient(bob, HostAddress());
   Pump(3);
-  JobKeepConnectionClient* client = ClientOf(other);
+  JobKeepConnectionClient* client = ClientOf(bob);
   ASSERT_NE(client, nullptr);
   EXPECT_TRUE(client->IsConnected());
   EXPECT_EQ(CountLines(log, u"] KeepConnection(Host): New session granted ("), 2u);
@@ -98,15 +143,54 @@ TEST_F(KeepConnectionTest, TheHostGrantsEveryRequestWithItsReplyAndTheClientHold
   EXPECT_EQ(host.AttachedCount(), 1u) << "a session its client closed is forgotten";
   transport->UnregisterEndpoint(spy);
   Pump(5);
-  EXPECT_EQ(ClientOf(other), client) << "the client never finishes by itself";
+  EXPECT_EQ(ClientOf(bob), client) << "the client never finishes by itself";
   EXPECT_EQ(own.GetJob(JobKeepConnectionHost::kJobName), &host);
+}
+
+TEST_F(KeepConnectionTest, AClaimItsConnectionDoesNotBackIsRefusedAndTheRealPlayerStillGetsIn) {
+  ASSERT_TRUE(HostRoom());
+  JobKeepConnectionHost& host = RunHost();
+  test::MultiplayerEngine& bob = Guest(u"Bob", 202);
+  Pump();
+  // A machine the room's server never saw: its connection is named by another address.
+  ASSERT_EQ((new test::AddressedLoopback(u"far", u"10.0.0.9:44497"))->Register(), 1);
+  struct Case {
+    const char16_t* uri;
+    const char* answer;
+    int errors;  // error records: only for an id its connection does not back
+  };
+  const Case cases[] = {
+      // Bob's id from another machine, the host's own id from outside, an id not in the room, none.
+      {u"far://KeepConnSrvc?UniqueId=Bob", "disconnect -1 $MSG_UNEXPECTED_CLIENT", 1},
+      {u"udp://KeepConnSrvc?UniqueId=Ann", "disconnect -1 $MSG_UNEXPECTED_CLIENT", 1},
+      {u"udp://KeepConnSrvc?UniqueId=Zed", "disconnect -1 $MSG_UNEXPECTED_CLIENT", 0},
+      {u"udp://KeepConnSrvc", "disconnect -1 $MSG_UNEXPECTED_CLIENT", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(kvString(c.uri).ToUtf8());
+    test::LogCapture log;
+    Requester requester;
+    EXPECT_EQ(requester.Request(*transport, c.uri), c.answer);
+    EXPECT_EQ(CountLines(log, u"which its connection does not back; refused"), static_cast<size_t>(c.errors));
+    EXPECT_EQ(CountLines(log, u"] KeepConnection(Host): New session granted ("), 0u);
+  }
+  EXPECT_EQ(host.AttachedCount(), 0u);
+
+  RunClient(bob, HostAddress());
+  Pump(3);
+  ASSERT_NE(ClientOf(bob), nullptr);
+  EXPECT_TRUE(ClientOf(bob)->IsConnected()) << "the refused claims blocked nobody";
+  EXPECT_EQ(host.AttachedCount(), 1u);
 }
 
 TEST_F(KeepConnectionTest, StoppingTheHostUnregistersTheServiceAndEveryClientLogsItsEndAndFails) {
   test::LogCapture log;
+  ASSERT_TRUE(HostRoom());
   JobKeepConnectionHost& host = RunHost();
-  test::MultiplayerEngine& first = RunClient();
-  test::MultiplayerEngine& second = RunClient();
+  test::MultiplayerEngine& first = Guest(u"Bob", 202);
+  test::MultiplayerEngine& second = Guest(u"Cid", 303);
+  RunClient(first, HostAddress());
+  RunClient(second, HostAddress());
   Pump(3);
   ASSERT_TRUE(ClientOf(first)->IsConnected());
   ASSERT_TRUE(ClientOf(second)->IsConnected());

@@ -1,10 +1,10 @@
 #include "tests/ui/Multiplayer/MultiplayerJobsFixture.h"
 
-#include "app/Transport/hrxNetLayerLoopback.h"
 #include "online/Online/gsPeerJobs.h"
 #include "online/Statistics/gsStatService.h"
 #include "platform/Http/InProcessRoute.h"
 #include "tests/Support/EventQueueWait.h"
+#include "tests/online/Online/AddressedLoopback.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace test {
@@ -13,7 +13,7 @@ void MultiplayerJobsTest::SetUp() {
   PeerTest::SetUp();
   transport = std::make_unique<hrxTransport>();
   transport->SetInstance(transport.get());
-  ASSERT_EQ((new hrxNetLayerLoopback(u"udp"))->Register(), 0);
+  ASSERT_EQ((new AddressedLoopback(u"udp", kUdpAddress))->Register(), 0);
   platform::http::SetInProcessRoute(kStatHost, [this](const platform::http::InProcessRequest& request) {
     const size_t path = request.url.find("/action/");
     const auto reply = Services().AnswerStatistics(request.url.substr(path), request.body);

@@ -1,10 +1,11 @@
 #pragma once
 // The multiplayer jobs' tests: the peer tests' service hub (peer and statistics faces, the
 // statistics over an in-process HTTP route), the event queue 0, a transport with the in-process
-// layer registered for "udp", and online engines in Internet mode without net layers whose peer
-// wrappers run on the test's clock. "own" is the published engine, logged in as Ann (profile
-// 101); the other engines stand for other copies of the program and are ticked by Pump too
-// (which delivers the events of queue 0 once, after all its ticks).
+// layer registered for "udp" (its connection named by an address on this machine), and online
+// engines in Internet mode without net layers whose peer wrappers run on the test's clock, each
+// the published engine while it thinks. "own" is the published engine otherwise, logged in as
+// Ann (profile 101); the other engines stand for other copies of the program and are ticked by
+// Pump too (which delivers the events of queue 0 once, after all its ticks).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,9 +21,30 @@
 
 namespace test {
 
+// While it lives, the engine is the published one, as it is in its own program; then the one
+// published before is again.
+class Published {
+ public:
+  explicit Published(gs::Engine& engine) : m_engine(engine), m_before(gs::Engine::Instance()) {
+    engine.SetInstance(&engine);
+  }
+  ~Published() { m_engine.SetInstance(m_before); }
+  Published(const Published&) = delete;
+  Published& operator=(const Published&) = delete;
+
+ private:
+  gs::Engine& m_engine;
+  gs::Engine* m_before;
+};
+
 class MultiplayerEngine : public gs::Engine {
  public:
   void Enter(int32_t mode) { EnterMode(mode); }
+  // Thinks as its program's one engine: what its jobs ask the engine goes to this copy.
+  void Think() override {
+    Published here(*this);
+    gs::Engine::Think();
+  }
   std::function<double()> clock;
 
  protected:
@@ -34,6 +56,11 @@ class MultiplayerEngine : public gs::Engine {
 };
 
 class MultiplayerJobsTest : public PeerTest {
+ public:
+  // The in-process layer "udp" stands for the other copies: its one connection is named by the
+  // address the service hub reports for every player it connected (this machine).
+  static constexpr const char16_t* kUdpAddress = u"127.0.0.1:44497";
+
  protected:
   static constexpr int32_t kGroupId = 7;
   static constexpr int32_t kAnnProfile = 101;

@@ -61,7 +61,13 @@ TEST_F(StagingRoomRoadTest, AutomatchJoinsTheNearestRoomAndItsHostKeepsTheSessio
   const std::vector<std::u16string> members = Hub().Members(PeerHub::Staging(u"Cid"));
   EXPECT_NE(std::find(members.begin(), members.end(), std::u16string(OwnPeer().GetNick())), members.end());
 
-  auto* host = new JobKeepConnectionHost(0);
+  JobKeepConnectionHost* host = nullptr;
+  {
+    // Made in Cid's program: it knows the players of Cid's room.
+    test::Published here(cid);
+    host = new JobKeepConnectionHost(0);
+  }
+  EXPECT_EQ(host->KnownPlayerCount(), 2u) << "Cid and the player who joined";
   cid.RunJob(JobKeepConnectionHost::kJobName, host);
   own.RunJob(JobKeepConnectionClient::kJobName,
              new JobKeepConnectionClient(TransportURI(u"udp", u"x", u"127.0.0.1", nullptr), 0));
