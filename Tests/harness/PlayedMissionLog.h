@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,15 @@ namespace test {
 // True when a line of the log holds the text.
 inline bool Logged(const std::vector<std::string>& log, const std::string& part) {
   return std::any_of(log.begin(), log.end(), [&part](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
+// The interface clock of every "clock" step, in the order logged.
+inline std::vector<int> Clocks(const std::vector<std::string>& log) {
+  std::vector<int> clocks;
+  int ms = 0;
+  for (const std::string& line : log)
+    if (std::sscanf(line.c_str(), "input_script: clock at %d ms", &ms) == 1) clocks.push_back(ms);
+  return clocks;
 }
 
 // After a failure, what the script met: its steps, the menu's records, the boxes and the errors.

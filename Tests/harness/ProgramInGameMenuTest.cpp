@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 
 namespace {
 
+using test::Clocks;
 using test::Logged;
 using test::PlayInMission;
 using test::ReportOnFailure;
@@ -49,26 +48,14 @@ size_t Count(const std::vector<std::string>& log, const std::string& part) {
       std::count_if(log.begin(), log.end(), [&part](const std::string& line) { return line.find(part) != std::string::npos; }));
 }
 
-// The interface clock of every "clock" step, in the order logged.
-std::vector<int> Clocks(const std::vector<std::string>& log) {
-  std::vector<int> clocks;
-  int ms = 0;
-  for (const std::string& line : log)
-    if (std::sscanf(line.c_str(), "input_script: clock at %d ms", &ms) == 1) clocks.push_back(ms);
-  return clocks;
-}
 
 // The share (0..1) of a screenshot's pixels that are not black; nullopt for a missing or unreadable file.
 std::optional<double> LitShare(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  auto image = platform::d3d9::ReadDds(bytes);
-  if (!image || image->width == 0 || image->At(0, 0).size() != static_cast<size_t>(image->width) * image->height * 4)
-    return std::nullopt;
-  const std::vector<uint8_t>& pixels = image->At(0, 0);
-  size_t lit = 0;
-  for (size_t at = 0; at + 3 < pixels.size(); at += 4) lit += std::max({pixels[at], pixels[at + 1], pixels[at + 2]}) > 24 ? 1 : 0;
-  return static_cast<double>(lit) / (static_cast<double>(pixels.size()) / 4.0);
+  const std::optional<test::PlayedMission::Picture> shot = test::PlayedMission::ReadPicture(file);
+  if (!shot || shot->Width() == 0 || shot->Height() == 0) return std::nullopt;
+  const int lit = shot->Count(0, 0, shot->Width(), shot->Height(),
+                              [](const std::array<int, 3>& rgb) { return std::max({rgb[0], rgb[1], rgb[2]}) > 24; });
+  return static_cast<double>(lit) / (static_cast<double>(shot->Width()) * shot->Height());
 }
 
 class ProgramInGameMenuTest : public test::TempHomeTest {

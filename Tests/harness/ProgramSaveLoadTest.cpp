@@ -22,8 +22,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -64,7 +64,9 @@ constexpr int32_t kSaveMs = 6000;
 constexpr int32_t kRunOnMs = 4000;
 // So far off that no checksum round runs in either battle: the program's loaded battle runs none.
 constexpr int32_t kNoRounds = 100000000;
-constexpr const char* kSaveName = "270101_120000.simple";
+// Dated before any save the played program writes (its names are the present's): the list, which
+// orders the files by name, newest first, shows it after those.
+constexpr const char* kSaveName = "20000101_120000.simple";
 
 // The battle of both runs: the sample field, the first side the player's.
 logic::HeadlessBattleOptions Options(int32_t endTimeMs) {
@@ -115,14 +117,14 @@ void SaveTheBattle(int32_t ms, int32_t& savedAt) {
   ASSERT_TRUE(saved);
 }
 
-// The real program started at its main menu in a fresh game folder, the saves copied to the
-// user's save folder (each under its own name), playing the script; the program's exit, with the
-// folder and its log.
+// The real program started at its main menu (or where `from` says) in a fresh game folder, the
+// saves copied to the user's save folder (each under its own name), playing the script; the
+// program's exit, with the folder and its log.
 int PlayFromTheMenu(const std::string& script, const std::string& startup,
                     const std::vector<std::filesystem::path>& saves, std::string& folder,
-                    std::vector<std::string>& log) {
+                    std::vector<std::string>& log, PlayedMission::From from = PlayedMission::From::Menu) {
   std::string failure;
-  folder = PlayedMission::MakeGameFolder(script, startup, PlayedMission::From::Menu, failure);
+  folder = PlayedMission::MakeGameFolder(script, startup, from, failure);
   if (folder.empty()) {
     ADD_FAILURE() << failure;
     return -1;
@@ -560,6 +562,127 @@ TEST_F(ProgramSaveRowsTest, EachSaveRowShowsItsMissionsPictureAndARowWithoutOneS
     }
   }();
   EXPECT_FALSE(Logged(log, "ERROR")) << "no error on the way";
+  ReportOnFailure(log);
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+}
+
+// A load refused over a running battle. The load ends the running battle first and, refused,
+// returns to the main menu; nothing the damaged file held may stay behind: the interface clock
+// goes on from where it stood (the saved timer is read before the damage is met), the loading
+// screen goes, and the next battle is drawn whole (models, textures) with its clock running.
+class ProgramFailedLoadTest : public test::TempHomeTest {
+ protected:
+  // A save of the sample field's battle at 2 s, cut to `bytes` (0: half of it), as the only file
+  // of the user's save folder; its row shows the battle's time "00:02".
+  void CutSave(uintmax_t bytes) {
+    int32_t savedAt = 0;
+    ASSERT_NO_FATAL_FAILURE(SaveTheBattle(2000, savedAt));
+    m_save = std::filesystem::path(Home()) / "save" / kSaveName;
+    const uintmax_t whole = std::filesystem::file_size(m_save);
+    ASSERT_GT(whole, 2000u);
+    std::filesystem::resize_file(m_save, bytes == 0 ? whole / 2 : bytes);
+  }
+
+  // What every refused load must show: the program's exit 0, one box (the refusal), no error
+  // after it, and the interface clock gone on over it: the script's first "clock" step comes
+  // just before the load, its second once the menu is back.
+  void ExpectRefusedCleanly(int exit, const std::vector<std::string>& log) {
+    EXPECT_EQ(exit, 0) << "the program's exit";
+    const auto refused = std::find(log.begin(), log.end(), "MessageBox (error) [Error] The saved game could not be loaded.");
+    ASSERT_NE(refused, log.end()) << "the cut save refused";
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.find("MessageBox") != std::string::npos; }), 1)
+        << "the refusal is the only box";
+    for (auto line = refused; line != log.end(); ++line) EXPECT_EQ(line->rfind("ERROR", 0), std::string::npos) << *line;
+    const std::vector<int> clocks = test::Clocks(log);
+    ASSERT_GE(clocks.size(), 2u);
+    EXPECT_GT(clocks[1], clocks[0]) << "the interface clock went back from " << clocks[0] << " ms to " << clocks[1] << " ms";
+  }
+
+  // The distinct colours of a shot of the game folder (0 for a missing or unreadable one): the
+  // field drawn with its textures and models shows thousands, the loading screen a few hundred.
+  static size_t Colours(const std::string& folder, const std::string& shot) {
+    const std::optional<PlayedMission::Picture> picture = PlayedMission::ReadPicture(folder + "/" + shot);
+    if (!picture) return 0;
+    std::vector<int> colours;
+    colours.reserve(static_cast<size_t>(picture->Width()) * picture->Height());
+    for (uint32_t y = 0; y < picture->Height(); ++y)
+      for (uint32_t x = 0; x < picture->Width(); ++x) {
+        const std::array<int, 3> rgb = picture->Pixel(x, y);
+        colours.push_back(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
+      }
+    std::sort(colours.begin(), colours.end());
+    return static_cast<size_t>(std::unique(colours.begin(), colours.end()) - colours.begin());
+  }
+
+  std::filesystem::path m_save;
+};
+
+// The in-game menu's load page: the row of the text (a saved battle's time), double-clicked; then
+// the main menu that the refusal brings back, with the clock read before and after. The battle's
+// end resets the engine timer, as every battle's end does (no fixed frame rate): the frames are
+// made 100 ms again, so that the next battle's shots come at the same moments on any machine.
+std::string RefusedFromTheMenu(const std::string& row) {
+  const std::string click = "press left\nrelease left\n";
+  return "clock\nkey 41 down\nkey 41 up\nframes 5\nwait btn_OnIngameLoadGame\nwindow btn_OnIngameLoadGame\n" + click +
+         "frames 20\nwait lbText text " + row + "\nwindow lbText text " + row + "\nframes 2\n" + click + "frames 1\n" + click +
+         "frames 40\nwait btn_OnFrontLoad\nclock\nconsole game fps 10\n";
+}
+
+// In the sample mission the player saves, then picks the save cut to 2,000 bytes: refused, the
+// main menu comes back drawn (not the loading screen), its load page loads the good save, whose
+// battle is drawn whole and plays on, and saving it again writes a file. (The loading screen
+// still covers a loaded battle's first two seconds, loaded after a refusal or not: the shot
+// waits three more.)
+TEST_F(ProgramFailedLoadTest, ASaveCutShortPickedInABattleIsRefusedAndTheGoodSaveThenLoadsWhole) {
+  FIELDRUN_REQUIRE_OPENGL();
+  test::WorkingFolder inHome(Home());
+  ASSERT_NO_FATAL_FAILURE(CutSave(2000));
+  const std::string click = "press left\nrelease left\n";
+  const std::string script = "battle +2000\nshot battle.dds\n" + SaveFromTheMenu() + "battle +1000\n" +
+                             RefusedFromTheMenu("/ 00:02") + "frames 20\nshot menu.dds\nwindow btn_OnFrontLoad\n" + click +
+                             "frames 20\nwait sprIcon\nwindow sprIcon\nframes 2\n" + click + "frames 1\n" + click +
+                             "frames 40\nbattle +2000\nframes 30\nshot loaded.dds\n" + SaveFromTheMenu() + "battle +1000\n";
+  std::string folder;
+  std::vector<std::string> log;
+  const int exit = PlayFromTheMenu(script, "", {m_save}, folder, log, PlayedMission::From::Mission);
+  ASSERT_FALSE(folder.empty());
+  ExpectRefusedCleanly(exit, log);
+  EXPECT_TRUE(Logged(log, "input_script: wait btn_OnFrontLoad: shown")) << "the main menu came back";
+  const size_t battle = Colours(folder, "battle.dds");
+  EXPECT_GT(battle, 5000u) << "the battle before the load is drawn";
+  EXPECT_GT(Colours(folder, "menu.dds"), 1000u) << "the menu is drawn, not the loading screen";
+  EXPECT_GT(Colours(folder, "loaded.dds"), battle / 2) << "the loaded battle is drawn whole";
+  EXPECT_EQ(SavesOf(folder).size(), 3u) << "the loaded battle saved again";
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("input_script: battle at", 0) == 0; }), 5)
+      << "the battles played on";
+  ReportOnFailure(log);
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+}
+
+// In the sample mission the player picks a save cut in half (it breaks off inside the engine's
+// scene): refused, the main menu comes back, and a skirmish started from it is drawn whole with
+// its HUD, its battle's time going on.
+TEST_F(ProgramFailedLoadTest, ASaveCutInHalfPickedInABattleIsRefusedAndASkirmishThenPlaysDrawnWhole) {
+  FIELDRUN_REQUIRE_OPENGL();
+  test::WorkingFolder inHome(Home());
+  ASSERT_NO_FATAL_FAILURE(CutSave(0));
+  const std::string click = "press left\nrelease left\n";
+  const std::string script = "battle +2000\nshot battle.dds\n" + RefusedFromTheMenu("/ 00:02") +
+                             "wait btn_OnFrontDeathmatch\nwindow btn_OnFrontDeathmatch\n" + click +
+                             "wait btnStartDeathmatch\nframes 5\nwindow btnStartDeathmatch\n" + click +
+                             "battle 3000\nframes 2\nshot skirmish.dds\nbattle +2000\n";
+  std::string folder;
+  std::vector<std::string> log;
+  const int exit = PlayFromTheMenu(script, "", {m_save}, folder, log, PlayedMission::From::Mission);
+  ASSERT_FALSE(folder.empty());
+  ExpectRefusedCleanly(exit, log);
+  const size_t battle = Colours(folder, "battle.dds");
+  EXPECT_GT(battle, 5000u) << "the battle before the load is drawn";
+  EXPECT_GT(Colours(folder, "skirmish.dds"), battle / 2) << "the skirmish is drawn whole, not under the loading screen";
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("input_script: battle at", 0) == 0; }), 4)
+      << "the skirmish played on";
   ReportOnFailure(log);
   std::error_code error;
   std::filesystem::remove_all(folder, error);

@@ -80,10 +80,14 @@ class InterfaceGraphic : public kv::SubsystemImpl<InterfaceGraphic> {
 
   // The back end's part of a saved game; nothing here.
   virtual void Serialize(kv::Archive& ar);
-  // The archive pass that read a saved game (Serialize among its objects) is over, whole or cut
-  // short: the back end drops what the file held that nothing of the loaded game took (a cut
-  // pass leaves resources read before the objects that would hold them). Nothing here.
-  virtual void FinishLoad() {}
+  // A saved game's archive pass (Serialize among its objects) is about to begin: the back end
+  // keeps what the pass replaces before it may fail. Nothing here.
+  virtual void BeginLoad() {}
+  // The pass is over, whole or cut short (`loaded` false when the load failed): the back end drops
+  // what the file held that nothing of the loaded game took (a cut pass leaves resources read
+  // before the objects that would hold them), and a failed load puts back what BeginLoad kept.
+  // Nothing here.
+  virtual void FinishLoad(bool /*loaded*/) {}
   // An engine item of the description with its controller; null when none could be made.
   virtual BaseController* CreateItem(const ItemCreateInfo* info) = 0;
   // A coloured box of those half sizes standing for a model that could not be made.

@@ -105,7 +105,9 @@ void CrvInterfaceGraphic::Serialize(kv::Archive& ar) {
   if (ar.Failed()) kv::kvLog::ErrorA("%s", "Particles Serialize was FAILED");
 }
 
-void CrvInterfaceGraphic::FinishLoad() { corvidEngReleaseUnheldResources(); }
+void CrvInterfaceGraphic::BeginLoad() { corvidEngBeginGameLoad(); }
+
+void CrvInterfaceGraphic::FinishLoad(bool loaded) { corvidEngEndGameLoad(loaded); }
 
 BaseController* CrvInterfaceGraphic::CreateItem(const ItemCreateInfo* info) {
   if (info == nullptr || info->m_szModel == nullptr || !corvidEngIsCreated()) return nullptr;

@@ -37,7 +37,8 @@ class CrvInterfaceGraphic : public InterfaceGraphic {
   // scene state, the marker 555 and the particle system's block; each failure stops it with its
   // record.
   void Serialize(kv::Archive& ar) override;
-  void FinishLoad() override;
+  void BeginLoad() override;
+  void FinishLoad(bool loaded) override;
   crv::crvSpeedTreeForest* GetForest() const { return m_SpeedTreeForest; }
 
   // The engine item of the model (a numbered variant of it with flag 0x10) in a

@@ -4,6 +4,8 @@
 // skipped and clamped. The frame updates it once, before anything else; the scene animates with
 // game time, sound and statistics use real time. Times are seconds.
 // Rules: main thread only. The one timer is getEngineTimer()'s crv::Timer_DX9 (Timer_DX9.h).
+#include <memory>
+
 namespace kv {
 class Archive;
 }
@@ -52,6 +54,11 @@ class Timer {
   virtual void startClock() = 0;
   // The persistent form; nothing of the base's own.
   virtual void serialize(kv::Archive& /*ar*/) {}
+  // A copy of the whole timer, its embedded clock with it, and the restoration of one: a game's
+  // load keeps a copy before it reads the saved timer and puts it back when the load fails, so
+  // that no clock value of a damaged file stays. Null here; a copy of another kind is ignored.
+  virtual std::unique_ptr<Timer> copy() const { return nullptr; }
+  virtual void restore(const Timer& /*kept*/) {}
 };
 
 // The engine timer, made on the first call and destroyed at process exit.

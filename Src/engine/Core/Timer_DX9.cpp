@@ -49,6 +49,17 @@ void Timer_DX9::update() {
   m_gameTime += m_gameFrameTime;
 }
 
+void Timer_DX9::restore(const Timer& kept) {
+  const auto* same = dynamic_cast<const Timer_DX9*>(&kept);
+  if (same == nullptr || same == this) return;
+  *this = *same;
+  double time = 0.0;
+  double absoluteTime = 0.0;
+  float elapsedTime = 0.0f;
+  GetTimeValues(time, absoluteTime, elapsedTime);
+  setFrameTimes(time, absoluteTime, elapsedTime);
+}
+
 void Timer_DX9::reset() {
   m_timeScale = 1.0f;
   m_fixedFrameRate = 0;

@@ -4,6 +4,7 @@
 // (platform/D3D9/FrameworkTimes.h) once per update. A new one has its embedded timer running from
 // its construction. Main thread only.
 #include <cstdint>
+#include <memory>
 
 #include "engine/Core/Timer.h"
 #include "platform/D3D9/FrameworkTimer.h"
@@ -41,6 +42,10 @@ class Timer_DX9 : public Timer, public platform::FrameworkTimer {
   // saved elapsed ticks to this clock's frequency and goes on from the saved moment; a saved
   // frequency of 0 or below fails the archive.
   void serialize(kv::Archive& ar) override;
+  std::unique_ptr<Timer> copy() const override { return std::make_unique<Timer_DX9>(*this); }
+  // Every field and the clock's state as the copy holds them; the framework's frame times are
+  // those of the restored clock, as after a load.
+  void restore(const Timer& kept) override;
 
   // The last frame's real time step, and the game time still to be skipped.
   float getRealFrameTime() const { return m_realFrameTime; }

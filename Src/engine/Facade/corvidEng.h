@@ -102,12 +102,16 @@ void corvidEngCleanUpScene();
 void corvidEngCleanUpScene2();
 // Unless the archive has failed, archives the engine main object's scene state (both directions).
 void corvidEngSerialize(kv::Archive& ar);
-// Frees the resources the renderer's pools list and nothing holds. Called once the archive pass
-// that read a scene is over (whole or cut short): a pool lists every resource it read, also those
-// that only objects outside the scene (the interface's markers and panels) held when it was saved;
-// the interface makes those again, so nothing would ever release the copies read. Nothing without
-// a renderer.
-void corvidEngReleaseUnheldResources();
+// A game's load is about to read a saved game: keeps the engine timer as it stands, which the
+// read replaces first, before it may meet damage further on.
+void corvidEngBeginGameLoad();
+// The archive pass that read a saved game is over, whole or cut short. Frees the resources the
+// renderer's pools list and nothing holds: a pool lists every resource it read, also those that
+// only objects outside the scene (the interface's markers and panels) held when it was saved; the
+// interface makes those again, so nothing would ever release the copies read (nothing without a
+// renderer). A load that failed (`loaded` false) puts back the timer kept by
+// corvidEngBeginGameLoad: the clocks go on as they stood, not from the damaged file's moment.
+void corvidEngEndGameLoad(bool loaded);
 crvMain* corvidEngGetMain();
 bool corvidEngIsCreated();
 // The main object's mode word (1 while a scene loads, 2 while one is saved, else 0); needs the

@@ -1,4 +1,8 @@
 // The facade's scene, terrain, camera and lighting calls.
+#include <memory>
+#include <utility>
+
+#include "engine/Core/Timer.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Main/crvMain.h"
@@ -15,8 +19,22 @@ void corvidEngSerialize(kv::Archive& ar) {
   if (crvMain* engine = EngineFor(u"serialize(ar)")) engine->serialize(ar);
 }
 
-void corvidEngReleaseUnheldResources() {
+namespace {
+
+// The engine timer as it stood when a game's load began; null outside a load. Main thread.
+std::unique_ptr<crv::Timer>& TimerBeforeTheLoad() {
+  static std::unique_ptr<crv::Timer> kept;
+  return kept;
+}
+
+}  // namespace
+
+void corvidEngBeginGameLoad() { TimerBeforeTheLoad() = crv::getEngineTimer()->copy(); }
+
+void corvidEngEndGameLoad(bool loaded) {
   if (crvMain::pRenderer != nullptr) crvMain::pRenderer->releaseUnheldResources();
+  const std::unique_ptr<crv::Timer> kept = std::move(TimerBeforeTheLoad());
+  if (!loaded && kept != nullptr) crv::getEngineTimer()->restore(*kept);
 }
 
 bool corvidEngInsertItemFromFile(const char16_t* name) {

@@ -141,6 +141,7 @@ bool LoadGameArchive(const kv::kvString& path) {
   }
 
   bool loaded = false;
+  dsp::InterfaceGraphic* graphics = dsp::InterfaceGraphic::Instance();
   {
     ProgressStream progress(file, 0);
     kv::kvCompressStream compressed(&progress);
@@ -152,6 +153,9 @@ bool LoadGameArchive(const kv::kvString& path) {
       return CloseLoadingScreen();
     }
     LogicStateRecord state;
+    // The back end's part replaces the engine's clock among the first things it reads, before a
+    // damage further on may fail the pass: the back end keeps the clock to put it back then.
+    if (graphics != nullptr) graphics->BeginLoad();
     // The archive stops reading once it has its objects; the rest of the compressed data, with
     // its checksum, tells whether any byte of the file was damaged.
     loaded = kv::LoadRoot(ar, compressed, state) && compressed.ReachedIntactEnd();
@@ -159,7 +163,7 @@ bool LoadGameArchive(const kv::kvString& path) {
   file.Close();
   // The pass is over, whole or cut short: a cut one has read resources (vertex buffers, textures)
   // before the objects that would have held them, and only the back end can release those.
-  if (dsp::InterfaceGraphic* graphics = dsp::InterfaceGraphic::Instance()) graphics->FinishLoad();
+  if (graphics != nullptr) graphics->FinishLoad(loaded);
   if (loaded) return true;
 
   ErrorBox(u"$MSG_ERROR_GAME_LOAD_TEXT");

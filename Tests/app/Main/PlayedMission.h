@@ -73,6 +73,19 @@ class PlayedMission : public testing::Test {
     }
   };
 
+  // A screenshot file a script's "shot" step wrote (DDS, four bytes a pixel); nullopt for a
+  // missing or unreadable one.
+  static std::optional<Picture> ReadPicture(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string text = bytes.str();
+    auto image = platform::d3d9::ReadDds(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    if (!image || image->At(0, 0).size() != static_cast<size_t>(image->width) * image->height * 4) return std::nullopt;
+    return Picture{std::move(*image)};
+  }
+
   // Where the script begins: in the sample mission once the player's HUD shows, with the battle's
   // first frame (inside the opening scene), or at the main menu the program shows without
   // "game start" (the script then drives the menus itself).
@@ -188,16 +201,7 @@ class PlayedMission : public testing::Test {
   }
 
   // The screenshot the script's step "shot <name>" took.
-  static std::optional<Picture> Shot(const std::string& name) {
-    std::ifstream in(Shared().folder + "/" + name, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const std::string text = bytes.str();
-    auto image = platform::d3d9::ReadDds(
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-    if (!image || image->At(0, 0).size() != static_cast<size_t>(image->width) * image->height * 4) return std::nullopt;
-    return Picture{std::move(*image)};
-  }
+  static std::optional<Picture> Shot(const std::string& name) { return ReadPicture(Shared().folder + "/" + name); }
 
   // The run's game folder: the program's files, the script's shots, "home" (the user's folders).
   // The rectangle the script's first "window <name>" step logged, in the picture's pixels (a

@@ -1,6 +1,7 @@
 // The engine timer's archive form on a driven clock: a loaded timer goes on from the saved
 // moment, whatever its clock read when it was saved; a saved frequency other than the clock's is
-// converted, and one of 0 or below fails the archive.
+// converted, and one of 0 or below fails the archive. A game's load that fails puts the engine
+// timer back as it stood.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,9 +10,11 @@
 
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Core/Timer_DX9.h"
+#include "engine/Facade/corvidEng.h"
 #include "platform/D3D9/FrameworkTimes.h"
 #include "platform/System/MonotonicClock.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/engine/Core/FreshEngineTimer.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
 
 namespace {
@@ -91,6 +94,57 @@ TEST_F(TimerArchive, ASavedFrequencyIsConvertedAndOneOf0OrBelowFailsTheArchive) 
     EXPECT_DOUBLE_EQ(refused.GetTime(), before) << "the clock is not rebased";
     ASSERT_FALSE(log.Lines().empty());
     EXPECT_NE(log.Lines().front().find(u"crv::Timer_DX9::serialize"), std::u16string::npos);
+  }
+}
+
+// The engine timer over a game's load: the load reads the saved timer first, then may fail on a
+// damage further on.
+class EngineTimerOverALoad : public TimerArchive {
+ protected:
+  void SetUp() override {
+    TimerArchive::SetUp();
+    test::StartFreshEngineTimer();
+  }
+  void TearDown() override {
+    TimerArchive::TearDown();
+    test::StartFreshEngineTimer();
+  }
+};
+
+// A load that fails puts the timer back as it stood when the load began: its clock goes on from
+// there (the seconds the load took count), its scale, rate and pause are its own again. A load
+// that succeeds keeps the saved timer.
+TEST_F(EngineTimerOverALoad, AFailedLoadPutsTheTimerBackAndAWholeOneKeepsTheSavedOne) {
+  crv::Timer_DX9 saved;
+  saved.setTimeScale(0.5f);
+  saved.setFixedFrameRate(30);
+  saved.setPaused(true);
+  Advance(2.0);
+  const std::vector<uint8_t> bytes = SavePass([&](kv::Archive& ar) { crv::archive::embedded(ar, saved); });
+
+  auto& engine = static_cast<crv::Timer_DX9&>(*crv::getEngineTimer());
+  engine.setFixedFrameRate(10);
+  Advance(20.0);
+  for (const bool loaded : {false, true}) {
+    SCOPED_TRACE(loaded ? "whole" : "failed");
+    const double before = engine.GetTime();
+    corvidEngBeginGameLoad();
+    ASSERT_TRUE(LoadPass(bytes, [&](kv::Archive& ar) { crv::archive::embedded(ar, engine); }));
+    ASSERT_DOUBLE_EQ(engine.GetTime(), 2.0) << "the saved moment while the pass runs";
+    Advance(1.0);
+    corvidEngEndGameLoad(loaded);
+    if (loaded) {
+      EXPECT_DOUBLE_EQ(engine.GetTime(), 3.0);
+      EXPECT_EQ(engine.getTimeScale(), 0.5f);
+      EXPECT_EQ(engine.getFixedFrameRate(), 30);
+      EXPECT_TRUE(engine.isPaused());
+    } else {
+      EXPECT_DOUBLE_EQ(engine.GetTime(), before + 1.0);
+      EXPECT_DOUBLE_EQ(platform::GetFrameworkTime(), before + 1.0) << "the framework's time is the clock's again";
+      EXPECT_EQ(engine.getTimeScale(), 1.0f);
+      EXPECT_EQ(engine.getFixedFrameRate(), 10);
+      EXPECT_FALSE(engine.isPaused());
+    }
   }
 }
 

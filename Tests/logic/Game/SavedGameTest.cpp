@@ -278,20 +278,28 @@ TEST_F(SavedGames, TheAutomaticNameHasTheFourDigitYearAndTheTypeAsExtension) {
   EXPECT_EQ(logic::AutomaticSaveName(info), u"save/20090503_140509.simple");
 }
 
-// The graphics back end while it lives: counts the load passes it is told are over.
+// The graphics back end while it lives: counts the load passes it is told begin and are over,
+// and keeps how the last one ended.
 class FinishCounting : public test::NullGraphics {
  public:
   FinishCounting() : m_before(Instance()) { SetInstance(this); }
   ~FinishCounting() override { SetInstance(m_before); }
-  void FinishLoad() override { ++finished; }
+  void BeginLoad() override { ++begun; }
+  void FinishLoad(bool loaded) override {
+    ++finished;
+    lastLoaded = loaded;
+  }
+  int begun = 0;
   int finished = 0;
+  bool lastLoaded = true;
 
  private:
   dsp::InterfaceGraphic* m_before;
 };
 
 // A load that fails is still told to the back end once its pass is over: a scene cut short has read
-// resources (vertex buffers) that no object of the broken game holds, and only the back end frees them.
+// resources (vertex buffers) that no object of the broken game holds, and only the back end frees them;
+// told that the load failed, it also puts back what it kept when the pass began (the engine's clock).
 TEST_F(SavedGames, AnUnknownModeClassFailsTheLoadEndsThePartialGameAndCleansTheScene) {
   FinishCounting graphics;
   struct TutorialState {
@@ -311,7 +319,9 @@ TEST_F(SavedGames, AnUnknownModeClassFailsTheLoadEndsThePartialGameAndCleansTheS
   EXPECT_EQ(StatusLines().back(), u"Close:");
   EXPECT_EQ(GetCurrentGame(), nullptr);
   EXPECT_GT(dsp::CmdQueue::getInstance()->GetCount(), 0u) << "a scene clean-up is queued";
+  EXPECT_EQ(graphics.begun, 1) << "the back end kept what the pass would replace";
   EXPECT_EQ(graphics.finished, 1) << "the back end released what the failed pass read";
+  EXPECT_FALSE(graphics.lastLoaded) << "and heard that the load failed";
 }
 
 TEST_F(SavedGames, AWrongMagicOrAMissingFileIsRefusedWithItsBox) {
