@@ -44,6 +44,10 @@ class BackEndRenderer : public Renderer {
   // (once, however often it is called).
   void detachConstructedTextures() override;
   void attachConstructedTextures() override;
+  // The base part, then frame 0 of the cursor's image is applied at once (applyCursorFrame): the
+  // animation applies only a frame that changes, so a one-frame cursor would never show. False for
+  // an index outside the table or an image without texture.
+  bool setCurrentCursor(int32_t index) override;
   // The vertex sets and textures, live and registered, in the log.
   void printResourceStats() override;
   // The base part, then the registries are emptied.

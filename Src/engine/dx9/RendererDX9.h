@@ -234,9 +234,6 @@ class RendererDX9 : public BackEndRenderer, public DeviceOwnerDX9 {
   const std::shared_ptr<platform::d3d9::VertexBuffer>& interfaceQuad() const { return m_interfaceQuad; }
   // The current cursor's new animation frame goes to the device.
   void applyCursorFrame(const CursorEntry& entry, int32_t frame) override;
-  // The base part, then frame 0 of the cursor's image becomes the device cursor; false for an
-  // index outside the table or an image without texture.
-  bool setCurrentCursor(int32_t index) override;
 
   // ---- Loading (RendererDX9_textures.cpp, RendererDX9_effects.cpp, RendererDX9_constructed.cpp,
   // RendererDX9_resources.cpp).
