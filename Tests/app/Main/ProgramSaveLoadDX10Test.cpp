@@ -2,18 +2,27 @@
 // in the played sample mission the in-game menu saves the battle, the battle plays on, and the
 // menu's load page loads the save back; the loaded battle is drawn whole (the field, the units,
 // the HUD), as it was drawn before the save and as `fieldrun` draws the same moment of its own
-// run of the same script, and the log has no error on the way.
+// run of the same script, and the log has no error on the way. The saved game has one form: a
+// save `fieldrun` made loads in `fieldrun_DX10` from the main menu's load page, and is drawn as
+// `fieldrun` draws its own load of it.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <span>
+#include <sstream>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/System/UserFolders.h"
 #include "tests/app/Main/PlayedMission.h"
+#include "zorez/CommandLine/ProductNames.h"
+#include "zorez/Text/kvString.h"
 
 namespace {
 
@@ -105,6 +114,91 @@ TEST_F(ProgramSaveLoadDX10Test, TheLoadedBattleIsDrawnAsFieldrunDrawsIt) {
   const int unlike = Unlike(*loaded, *fieldruns, 16) + Unlike(*fieldruns, *loaded, 16);
   EXPECT_LT(unlike, 1024 * 768 / 50) << "pixels unlike fieldrun's (both ways)";
   std::printf("%d pixels unlike fieldrun's loaded frame\n", unlike);
+}
+
+// `fieldrun` saves the sample mission from the in-game menu; then each program, started at its
+// main menu with that save in the user's save folder, loads it from the load page.
+class ProgramSaveLoadAcrossTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    namespace fs = std::filesystem;
+    Play("battle +2000\n" + SaveFromTheMenu());
+    const fs::path saves = fs::path(Folder()) / "home";
+    fs::path save;
+    for (const auto& entry : fs::recursive_directory_iterator(saves))
+      if (entry.path().extension() == ".simple") save = entry.path();
+    Saved() = !save.empty();
+    const std::string copy = testing::TempDir() + "/dx10_across.simple";
+    std::error_code error;
+    if (Saved()) fs::copy_file(save, copy, fs::copy_options::overwrite_existing, error);
+    fs::remove_all(Folder(), error);
+    if (!Saved()) return;
+    const std::string script = "wait btn_OnFrontLoad\nwindow btn_OnFrontLoad\n" + kClick + "frames 20\nwait sprIcon\n" +
+                               "window sprIcon\nframes 2\n" + kClick + "frames 1\n" + kClick +
+                               "frames 40\nbattle +500\nframes 40\nshot loaded.dds\n";
+    const std::string startup = "profile set settings/tutorial/completed Done\nmain_menu_intro_movie_period 3600";
+    for (const char* program : {"fieldrun", "fieldrun_DX10"}) {
+      std::string failure;
+      const std::string folder = MakeGameFolder(script, startup, From::Menu, failure, program);
+      Runs().push_back({});
+      Run& run = Runs().back();
+      if (folder.empty()) continue;
+      {
+        const UserFolders user(folder);
+        const fs::path into = fs::path(platform::DocumentsFolder()) / kv::kvString(kv::kProductText).ToUtf8() / "save";
+        fs::create_directories(into);
+        fs::copy_file(copy, into / "270101_120000.simple", error);
+        test::ChildProcess child(folder + "/" + program, {"-cheats=1"}, test::ChildProcess::Redirects{});
+        run.exit = child.Wait(std::chrono::seconds(240));
+      }
+      run.log = ReadLog(folder, program);
+      std::ifstream in(folder + "/loaded.dds", std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      const std::string text = bytes.str();
+      auto image = platform::d3d9::ReadDds(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+      if (image && image->At(0, 0).size() == static_cast<size_t>(image->width) * image->height * 4) run.loaded = Picture{std::move(*image)};
+      fs::remove_all(folder, error);
+    }
+  }
+
+ protected:
+  struct Run {
+    int exit = -1;
+    std::vector<std::string> log;
+    std::optional<Picture> loaded;
+  };
+  static std::vector<Run>& Runs() {
+    static std::vector<Run> runs;
+    return runs;
+  }
+  static bool& Saved() {
+    static bool saved = false;
+    return saved;
+  }
+};
+
+TEST_F(ProgramSaveLoadAcrossTest, FieldrunsSaveLoadsInFieldrunDX10AndIsDrawnAlike) {
+  ASSERT_TRUE(Saved()) << "fieldrun wrote its save";
+  ASSERT_EQ(Runs().size(), 2u);
+  for (const Run& run : Runs()) {
+    EXPECT_EQ(run.exit, 0);
+    for (const std::string& line : run.log) {
+      EXPECT_NE(line.rfind("ERROR", 0), 0u) << line;
+      EXPECT_EQ(line.find("MessageBox"), std::string::npos) << line;
+    }
+    EXPECT_NE(std::find_if(run.log.begin(), run.log.end(),
+                           [](const std::string& line) { return line.rfind("GameClient: phase 5 (running)", 0) == 0; }),
+              run.log.end())
+        << "the saved battle runs";
+  }
+  ASSERT_TRUE(Runs()[0].loaded && Runs()[1].loaded);
+  const Picture& fieldruns = *Runs()[0].loaded;
+  const Picture& tens = *Runs()[1].loaded;
+  EXPECT_GT(tens.Count(0, 0, 1024, 300, Grass), 150000) << "the field, not the loading screen";
+  const int unlike = Unlike(tens, fieldruns, 16) + Unlike(fieldruns, tens, 16);
+  EXPECT_LT(unlike, 1024 * 768 / 50) << "pixels unlike fieldrun's (both ways)";
+  std::printf("%d pixels unlike fieldrun's load of its own save\n", unlike);
 }
 
 }  // namespace
