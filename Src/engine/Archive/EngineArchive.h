@@ -202,19 +202,27 @@ void boundedSequence(kv::Archive& ar, Sequence& elements, const char* typeName, 
 // fails the archive before anything is sized.
 void bitVector(kv::Archive& ar, std::vector<bool>& flags);
 
+// A "BaseClass" node of that class name and version around `part` (what the part archives). For
+// a class level another build has and this one does not: its saved form stays the same.
+template <class Part>
+void baseClassNode(kv::Archive& ar, void* value, const char* typeName, int32_t version, Part&& part) {
+  if (ar.Failed()) return;
+  kv::ArchiveNode node(kv::Chunk::TypeBaseClass, static_cast<int16_t>(version), "BaseClass");
+  node.value = value;
+  node.typeName = typeName;
+  kv::ArchiveNodeScope open(ar, node);
+  if (ar.BeginObject(node)) {
+    part();
+    ar.EndObject(node);
+  }
+}
+
 // base part of class B: a "BaseClass" node around B's own serialize, called directly.
 template <class B, class D>
 void baseClass(kv::Archive& ar, D& self) {
   static_assert(std::is_base_of_v<B, D>, "baseClass<B> names a base of the archived class");
-  if (ar.Failed()) return;
-  kv::ArchiveNode node(kv::Chunk::TypeBaseClass, static_cast<int16_t>(kv::ClassVersionOf<B>()), "BaseClass");
-  node.value = static_cast<B*>(&self);
-  node.typeName = kv::TypeNameOf<B>();
-  kv::ArchiveNodeScope open(ar, node);
-  if (ar.BeginObject(node)) {
-    static_cast<B&>(self).B::serialize(ar);
-    ar.EndObject(node);
-  }
+  B* base = static_cast<B*>(&self);
+  baseClassNode(ar, base, kv::TypeNameOf<B>(), kv::ClassVersionOf<B>(), [&ar, base] { base->B::serialize(ar); });
 }
 
 // embedded value: a value node of the type's version around its content (its serialize, a math

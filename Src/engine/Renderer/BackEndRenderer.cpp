@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Core/EngineMessages.h"
+#include "engine/Core/LogOutput.h"
 #include "engine/Renderer/AnimationTrack.h"
 #include "engine/Renderer/BackEndResources.h"
 #include "engine/Renderer/MetaShader.h"
@@ -87,6 +88,17 @@ void BackEndRenderer::releaseRegistries() {
   m_effects.clear();
   m_textures.clear();
   m_vertices.clear();
+}
+
+bool BackEndRenderer::setCurrentCursor(int32_t index) {
+  if (!Renderer::setCurrentCursor(index)) return false;
+  const CursorEntry& entry = *cursor(index);
+  if (!entry.texture) {
+    crvLogOutputF(u"RendererDX9::setCurrentCursor(%i) cur.pTexture==0", index);
+    return false;
+  }
+  applyCursorFrame(entry, 0);
+  return true;
 }
 
 }  // namespace crv

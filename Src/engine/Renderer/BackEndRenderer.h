@@ -44,6 +44,10 @@ class BackEndRenderer : public Renderer {
   // (once, however often it is called).
   void detachConstructedTextures() override;
   void attachConstructedTextures() override;
+  // The base part, then frame 0 of the cursor's image is applied at once (applyCursorFrame): the
+  // animation applies only a frame that changes, so a one-frame cursor would never show. False for
+  // an index outside the table or an image without texture.
+  bool setCurrentCursor(int32_t index) override;
   // The vertex sets and textures, live and registered, in the log.
   void printResourceStats() override;
   // The base part, then the registries are emptied.
@@ -57,6 +61,17 @@ class BackEndRenderer : public Renderer {
   void holdNamedResources() override;
   // The base part, then the registries' resources nothing else holds.
   void releaseUnheldResources() override;
+  // Saved games (BackEndRenderer_archive.cpp): the unused textures go first, then the renderer part
+  // (version 2), the three registries and the back end's frame values; a record older than
+  // version 2 drops the updatable textures ("updatedtexture_" names) it held; a save purges the
+  // texture pool after. Every device back end writes this one form, so either program loads the
+  // other's saves.
+  void serialize(kv::Archive& ar) override;
+  // The registered textures nothing but the registry holds are released (they leave the pool as
+  // they die).
+  void releaseUnusedTextures();
+  // The texture pool's slots of textures that are gone are taken out.
+  void purgeTexturePool();
   const HeightMap* getTerrainTextureSourceA() const override { return terrainTextureSourceA(); }
   const HeightMap* getTerrainTextureSourceB() const override { return terrainTextureSourceB(); }
 
@@ -73,6 +88,8 @@ class BackEndRenderer : public Renderer {
   // forgotten: what it names may have gone with the registries, and a later resource made at its
   // address must not pass for it. Nothing here.
   virtual void forgetDrawingState() {}
+  // The back end's frame values, after the registries in a saved game. Nothing here.
+  virtual void serializeFrameValues(kv::Archive& ar) { (void)ar; }
   // What the renderer's end gives up, in the order that lets nothing outlive what it holds: the
   // last built material, the material descriptions and parameter sets (they hold effects and
   // textures), then the effects, textures and vertex sets.

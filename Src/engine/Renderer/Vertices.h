@@ -37,6 +37,9 @@ class Vertices : public Resource, public VertexStreams {
   // again (static again when it was), any other one keeps its counts, sets, attribute mask and
   // cloth records, and a load hands them to the device again (resetDeviceBuffers).
   void serialize(kv::Archive& ar) override;
+  // A device back end's saved form (both builds write it): the vertices part, then the device's
+  // primitive type. Answers the type a load read when it is a list, strip or fan, else `primitive`.
+  int32_t serializeWithPrimitive(kv::Archive& ar, int32_t primitive);
 
   // The script's CreateVertices: the counts are bounded (16-bit indices); an index count is three
   // per triangle (rounded up). Makes the sets of `mask` through `create`.

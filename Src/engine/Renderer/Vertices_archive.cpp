@@ -38,4 +38,12 @@ void Vertices::serialize(kv::Archive& ar) {
   resetDeviceBuffers();
 }
 
+int32_t Vertices::serializeWithPrimitive(kv::Archive& ar, int32_t primitive) {
+  archive::baseClass<Vertices>(ar, *this);
+  int32_t stored = primitive;
+  archive::enumMember(ar, stored);
+  if (!ar.IsLoading() || ar.Failed()) return primitive;
+  return stored >= kTriangleList && stored <= kTriangleFan ? stored : primitive;
+}
+
 }  // namespace crv

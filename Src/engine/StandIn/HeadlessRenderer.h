@@ -26,6 +26,10 @@ namespace crv {
 class HeadlessRenderer : public BackEndRenderer {
  public:
   HeadlessRenderer() = default;
+  // The renderer part only: the stand-in's registries hold no device object worth a saved game.
+  void serialize(kv::Archive& ar) override { Renderer::serialize(ar); }
+  // The table's part only: the stand-in shows no cursor, and its images need no texture.
+  bool setCurrentCursor(int32_t index) override { return Renderer::setCurrentCursor(index); }
 
   // ---- The slots (Renderer.h gives their contracts), in slot order.
   void detachConstructedTextures() override { record("detachConstructedTextures"); }

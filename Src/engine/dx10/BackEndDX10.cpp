@@ -4,6 +4,7 @@
 
 #include "engine/Archive/EngineClassRegistration.h"
 #include "engine/Core/EngineBackEnd.h"
+#include "engine/Core/Object.h"
 #include "engine/dx10/ForestDrawingDX10.h"
 #include "engine/dx10/GrassLayerDrawingDX10.h"
 #include "engine/dx10/ParticleBatchDrawingDX10.h"
@@ -11,6 +12,8 @@
 #include "engine/dx10/ParticleTexturesDX10.h"
 #include "engine/dx10/RendererDX9.h"
 #include "engine/dx10/ShaderDX9_Ex.h"
+#include "engine/dx10/TextureDX9.h"
+#include "engine/dx10/VerticesDX9.h"
 #include "engine/dx10/VideoMemoryDX10.h"
 
 namespace crv {
@@ -48,7 +51,17 @@ EngineBackEnd& BackEndDX10() {
 }
 
 bool RegisterDX10Classes() {
-  static const bool registered = RegisterEngineClass<Renderer, RendererDX9>("crv::RendererDX9");
+  // The resource classes under the Direct3D 9 build's names: a saved game holds them by name, and
+  // both programs read the same saved games.
+  static const bool registered = [] {
+    bool ok = true;
+    ok = RegisterEngineClass<Object, VerticesDX9>("crv::VerticesDX9") && ok;
+    ok = RegisterEngineClass<Object, TextureDX9>("crv::TextureDX9") && ok;
+    ok = RegisterEngineClass<Object, ShaderDX9_Effect>("crv::ShaderDX9_Effect") && ok;
+    ok = RegisterEngineClass<Object, ShaderDX9_Ex>("crv::ShaderDX9_Ex") && ok;
+    ok = RegisterEngineClass<Renderer, RendererDX9>("crv::RendererDX9") && ok;
+    return ok;
+  }();
   return registered;
 }
 

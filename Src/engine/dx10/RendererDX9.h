@@ -372,6 +372,10 @@ class RendererDX9 : public BackEndRenderer {
   static void resetActivationState();
 
  protected:
+  // The shared shader values in the saved game's form (BackEndRenderer.h), with the camera's
+  // matrices as the frame's: this build has no first pass of its own (saved as false) and takes
+  // the matrices from the current camera every frame (a load leaves them).
+  void serializeFrameValues(kv::Archive& ar) override;
   // The device from displaySettings, with the framework's search when the first creation fails.
   bool createDevice();
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/Archive/EngineArchive.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/dx9/EffectTextureSlots.h"
@@ -46,6 +47,15 @@ void ShaderDX9_Effect::releaseEffect() {
   m_declaration.clear();
   m_binder.reset();
   m_effect.reset();
+}
+
+void ShaderDX9_Effect::serialize(kv::Archive& ar) {
+  archive::baseClassNode(ar, this, "class crv::ShaderDX9", 1, [this, &ar] {
+    archive::baseClass<Shader>(ar, *this);
+    if (!ar.IsLoading() || ar.Failed()) return;
+    releaseEffect();
+    onDeviceReset();
+  });
 }
 
 void ShaderDX9_Effect::onDeviceReset() {

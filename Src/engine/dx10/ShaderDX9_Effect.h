@@ -37,6 +37,10 @@ class ShaderDX9_Effect : public Shader, public EffectSourceDX10 {
   ShaderDX9_Effect();
   ~ShaderDX9_Effect() override;
 
+  // The Direct3D 9 build's saved form: the shader part inside that build's "crv::ShaderDX9"
+  // level (version 1); the effect is never stored, a load compiles it again from the name.
+  void serialize(kv::Archive& ar) override;
+
   Shader* getShaderFor(int32_t passType, int32_t quality) override;
   void replaceTexture(Texture* replacement, Texture* old) override;
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/Archive/EngineArchive.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/dx9/MaskDefines.h"
 
@@ -56,6 +57,18 @@ ShaderDX9_Ex* ShaderDX9_Ex::makeShaderDX9_Ex(const char16_t* fileName, int32_t m
   shader->onDeviceReset();
   if (shader->initialized()) shader->setName(name.c_str());
   return shader;
+}
+
+void ShaderDX9_Ex::serialize(kv::Archive& ar) {
+  archive::wideText(ar, m_sourceFile);
+  uint32_t mask = getFlags();
+  archive::ulong32(ar, mask);
+  if (ar.IsLoading() && !ar.Failed()) setFlags(mask);
+  // The object part reads the flag word again before the effect part compiles the variant.
+  archive::baseClass<ShaderDX9_Effect>(ar, *this);
+  if (!ar.IsLoading() || ar.Failed()) return;
+  Renderer* renderer = Renderer::instance();
+  if (initialized() && getName() != nullptr && renderer != nullptr) renderer->addEffectToContainer(this);
 }
 
 void ShaderDX9_Ex::onDeviceReset() {

@@ -21,6 +21,11 @@ class ShaderDX9_Ex : public ShaderDX9_Effect {
   ShaderDX9_Ex();
   ~ShaderDX9_Ex() override;
 
+  // The Direct3D 9 build's saved form: the source file and the define mask ahead of the effect
+  // shader's part, so that the load compiles the variant of that mask; a compiled variant with a
+  // name joins the renderer's effect container again.
+  void serialize(kv::Archive& ar) override;
+
   // The variant of `fileName` for the mask: the renderer's shader of the variant name, or a new
   // one (named once initialised). Null, logged, without the Direct3D 10 renderer or a name.
   static ShaderDX9_Ex* makeShaderDX9_Ex(const char16_t* fileName, int32_t mask);

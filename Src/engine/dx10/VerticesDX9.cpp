@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/Archive/EngineArchive.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/dx10/ShaderDX9_Effect.h"
 #include "engine/dx10/VertexBuffersManager.h"
@@ -182,6 +183,11 @@ int32_t VerticesDX9::getDeviceMemorySize() const {
     for (const auto& buffer : list) bytes += buffer != nullptr ? buffer->GetDesc().byteWidth : 0;
   }
   return bytes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(bytes);
+}
+
+void VerticesDX9::serialize(kv::Archive& ar) {
+  const int32_t primitive = serializeWithPrimitive(ar, getPrimitiveType());
+  if (ar.IsLoading() && !ar.Failed()) setPrimitiveType(primitive);
 }
 
 void VerticesDX9::setPrimitiveType(int32_t code) {

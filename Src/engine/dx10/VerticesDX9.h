@@ -31,6 +31,9 @@ class VerticesDX9 : public Vertices, public VertexSourceDX10 {
   ~VerticesDX9() override;
 
   void setName(const char16_t* name) override;
+  // The Direct3D 9 build's saved form: the vertices part, then the primitive type (a load sets the
+  // topology from it).
+  void serialize(kv::Archive& ar) override;
 
   // ---- The base's operations, with the device buffers kept in step: a resize gives the
   // resized stream's buffers back and makes every set of it dirty.

@@ -13,6 +13,10 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/dx9/ObjectParameters.h"
 
+namespace kv {
+class Archive;
+}  // namespace kv
+
 namespace crv {
 
 class SceneManager;
@@ -51,6 +55,11 @@ struct FrameShaderValues {
 std::array<float, 4> ShadowParamsOf(const Renderer& renderer);
 // (start, end, 1 / (end - start) or 0, 1 when fog is on).
 std::array<float, 4> FogParametersOf(const Renderer& renderer);
+
+// The values' saved form, in the order the renderers' saved games keep them (with the first-pass
+// flag ahead and the frame's view and projection after).
+void archiveFrameValues(kv::Archive& ar, FrameShaderValues& values, bool& firstPass, float (&view)[16],
+                        float (&projection)[16]);
 
 // Every frame variable the sink has.
 void writeFrameParameters(Renderer& renderer, const FrameShaderValues& values, ParameterSink& sink);

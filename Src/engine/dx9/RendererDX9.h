@@ -234,9 +234,6 @@ class RendererDX9 : public BackEndRenderer, public DeviceOwnerDX9 {
   const std::shared_ptr<platform::d3d9::VertexBuffer>& interfaceQuad() const { return m_interfaceQuad; }
   // The current cursor's new animation frame goes to the device.
   void applyCursorFrame(const CursorEntry& entry, int32_t frame) override;
-  // The base part, then frame 0 of the cursor's image becomes the device cursor; false for an
-  // index outside the table or an image without texture.
-  bool setCurrentCursor(int32_t index) override;
 
   // ---- Loading (RendererDX9_textures.cpp, RendererDX9_effects.cpp, RendererDX9_constructed.cpp,
   // RendererDX9_resources.cpp).
@@ -306,17 +303,10 @@ class RendererDX9 : public BackEndRenderer, public DeviceOwnerDX9 {
   ShaderParametersSet* currentTextureSet() const { return m_currentTextureSet; }
   // How often full screen was toggled since construction.
   int32_t fullScreenToggles() const { return m_fullScreenToggles; }
-  // Archived (RendererDX9_archive.cpp): the renderer part (version 2), the three registries and
-  // the shared shader values. Unused textures go first; a record older than version 2 drops the
-  // updatable textures ("updatedtexture_" names) it held; the texture pool is purged after.
-  void serialize(kv::Archive& ar) override;
-  // The registered textures nothing but the registry holds are released (they leave the pool as
-  // they die).
-  void releaseUnusedTextures();
-  // The texture pool's slots of textures that are gone are taken out.
-  void purgeTexturePool();
 
  protected:
+  // The first-pass flag, the shared shader values and the frame's matrices.
+  void serializeFrameValues(kv::Archive& ar) override;
   // Creates the device from displaySettings (with the framework's search for valid settings when
   // the first creation fails); false when no device could be made.
   virtual bool createDevice();

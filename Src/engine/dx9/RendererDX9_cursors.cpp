@@ -1,6 +1,5 @@
 // The Direct3D 9 renderer's hardware cursor: cursor images as cursor textures cut into frames,
 // the current image's frame on the device, and showing and hiding it with the system cursor.
-#include "engine/Core/LogOutput.h"
 #include "engine/dx9/CursorTextureDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "platform/D3D9/D3D9Device.h"
@@ -17,17 +16,6 @@ CursorTexture* RendererDX9::createCursorTexture(const char16_t* image, int32_t f
     return nullptr;
   }
   return texture;
-}
-
-bool RendererDX9::setCurrentCursor(int32_t index) {
-  if (!Renderer::setCurrentCursor(index)) return false;
-  const CursorEntry& entry = *cursor(index);
-  if (!entry.texture) {
-    crvLogOutputF(u"RendererDX9::setCurrentCursor(%i) cur.pTexture==0", index);
-    return false;
-  }
-  entry.texture->ApplyFrame(0, entry.hotSpotX, entry.hotSpotY);
-  return true;
 }
 
 void RendererDX9::applyCursorFrame(const CursorEntry& entry, int32_t frame) {

@@ -6,12 +6,6 @@
 
 namespace crv {
 
-void VerticesDX9::serialize(kv::Archive& ar) {
-  archive::baseClass<Vertices>(ar, *this);
-  int32_t primitive = m_d3dPrimitiveType;
-  archive::enumMember(ar, primitive);
-  if (!ar.IsLoading() || ar.Failed()) return;
-  if (primitive >= kTriangleList && primitive <= kTriangleFan) m_d3dPrimitiveType = primitive;
-}
+void VerticesDX9::serialize(kv::Archive& ar) { m_d3dPrimitiveType = serializeWithPrimitive(ar, m_d3dPrimitiveType); }
 
 }  // namespace crv

@@ -131,6 +131,35 @@ TEST_F(TexturesDX10, TheRendererMakesCursorsFromFilesAndDropsThoseItCannotLoad) 
   EXPECT_EQ(Renderer().createCursorTexture(u"cursors/missing.dds", 1, 32, 32, 0, 0), nullptr);
 }
 
+// The cursor the interface asks for shows at once, a one-frame one too (the move, attack and other
+// order cursors): the frame animation applies only a frame that changes, and `fieldrun_DX10` kept
+// the arrow while the interface asked for the order cursors.
+TEST_F(TexturesDX10, TheCursorAskedForShowsAtOnceFromItsFirstFrame) {
+  Files()[u"cursors/arrow.dds"] = Dds(32, 32);
+  Files()[u"cursors/move.dds"] = Dds(32, 32);
+  Files()[u"cursors/busy.dds"] = Dds(128, 32);
+  crv::CursorImageProperties one;
+  one.frameCount = 1;
+  one.frameWidth = 32;
+  one.frameHeight = 32;
+  crv::CursorImageProperties four = one;
+  four.frameCount = 4;
+  four.framesPerSecond = 8.0f;
+  const int32_t arrow = Renderer().addCursorImage(u"cursors/arrow.dds", &one);
+  const int32_t move = Renderer().addCursorImage(u"cursors/move.dds", &one);
+  const int32_t busy = Renderer().addCursorImage(u"cursors/busy.dds", &four);
+  for (const int32_t index : {arrow, move, busy, arrow}) {
+    SCOPED_TRACE(index);
+    ASSERT_TRUE(Renderer().setCurrentCursor(index));
+    const auto* frames = static_cast<const crv::CursorTextureDX9*>(Renderer().cursor(index)->texture.get());
+    EXPECT_EQ(platform::GetCurrentCursor(), frames->cursors()[0]);
+  }
+  // An index outside the table is refused and the cursor stays.
+  EXPECT_FALSE(Renderer().setCurrentCursor(3));
+  EXPECT_EQ(platform::GetCurrentCursor(),
+            static_cast<const crv::CursorTextureDX9*>(Renderer().cursor(arrow)->texture.get())->cursors()[0]);
+}
+
 TEST_F(TexturesDX10, AFileTextureLoadsLazilyAndLocksNothing) {
   Files()[u"textures/grey.bmp"] = GreyPicture(8, 4, [](uint32_t, uint32_t) { return uint8_t{128}; });
   crv::Texture* texture = Renderer().loadTextureFromFile(u"textures/grey.bmp", crv::TT_2D, 0);
