@@ -19,6 +19,7 @@
 #include "logic/Movement/PlacementOrder.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Movement/TrafficScratch.h"
+#include "logic/Movement/UnitIdIndex.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/GridSegmentWalker.h"
 #include "logic/Units/UnitPrototype.h"
@@ -147,7 +148,7 @@ void TrafficController::updateFinalDestinations(bool force) {
         id, FloatLength(unit->m_position.x - data.idealFinalDest.x, unit->m_position.y - data.idealFinalDest.y)};
     keys.push_back(KeyOf(*state, entry, queued));
   }
-  SortPlacementKeys(keys);
+  m_scratch->placementOrder.sort(keys);
   std::vector<PlacementEntry> all;
   all.reserve(keys.size());
   for (const PlacementKey& key : keys) all.push_back({key.unitID, key.distance});
@@ -169,6 +170,9 @@ void TrafficController::updateFinalDestinations(bool force) {
   auto& destinations = m_scratch->companyDestinations;
   if (destinations.size() > kMostKeptCompanies) destinations.clear();
   for (auto& [company, spots] : destinations) spots.clear();
+  // Every pass looks up most records and companies: their slots are filled at once.
+  const UnitIdIndexScope<UnitData> records(m_scratch->placementRecords, m_PFData, true);
+  const UnitIdIndexScope<std::vector<common::PointT<float>>> spots(m_scratch->companySpots, destinations, true);
   PlacementPass pass;
   pass.queued = &queued;
   pass.companyDestinations = &destinations;
@@ -193,16 +197,17 @@ void TrafficController::updateFinalDestinations(bool force) {
 void TrafficController::forgetPlacementCaches() {
   m_scratch->footprints.forget();
   m_scratch->pairCrossings.clear();
+  m_scratch->placementOrder.forget();
 }
 
 bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pass) {
   CombatState* state = GetCombatState();
   Grid& grid = *state->m_grid;
   const Unit& unit = *state->GetUnit(entry.unitID);
-  UnitData& data = m_PFData[entry.unitID];
+  UnitData& data = m_scratch->placementRecords.at(m_PFData, entry.unitID);
   const bool infantry = IsInfantry(unit);
   const uint32_t mask = classMask(unit.getPassabilityClass());
-  std::vector<common::PointT<float>>& chosen = (*pass.companyDestinations)[unit.m_companyID];
+  std::vector<common::PointT<float>>& chosen = m_scratch->companySpots.at(*pass.companyDestinations, unit.m_companyID);
 
   const Position before = data.finalDest;
   const bool queued = pass.queued->count(entry.unitID) != 0;

@@ -19,6 +19,7 @@
 #include "logic/Movement/PlacementChanges.h"
 #include "logic/Movement/PlacementFootprints.h"
 #include "logic/Movement/PlacementMarks.h"
+#include "logic/Movement/PlacementOrder.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Movement/TrafficGridAccess.h"
 #include "logic/Movement/SampledPoses.h"
@@ -80,6 +81,8 @@ struct TrafficScratch {
   // The spots one placement pass has chosen, by company id; each pass starts with every list
   // empty (a company without spots reads as one never met), their storage kept.
   std::map<int32_t, std::vector<common::PointT<float>>> companyDestinations;
+  // The placement passes' order, kept from pass to pass (a cache: it never changes an answer).
+  PlacementSorter placementOrder;
   // One unit's placement search.
   std::vector<PlacementCandidate> candidates;  // a heap by CostlierCandidateFirst
   InflatedFigures inflated;
@@ -91,6 +94,9 @@ struct TrafficScratch {
   // The figure pairs' crossings by their shapes, kept from pass to pass (a cache: it never changes
   // an answer, and starts empty after a load).
   FigureCrossings pairCrossings;
+  // The records by unit id and the spot lists by company id, bound while placement passes run.
+  UnitIdIndex<TrafficController::UnitData> placementRecords;
+  UnitIdIndex<std::vector<common::PointT<float>>> companySpots;
   // The records and neighbour lists by unit id, bound while a crowding pass runs.
   UnitIdIndex<TrafficController::UnitData> records;
   UnitIdIndex<std::vector<int32_t>> nearestUnits;
