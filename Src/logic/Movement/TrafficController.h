@@ -26,6 +26,7 @@ namespace logic {
 
 class Unit;
 struct FigureSegment;
+struct PlacementMember;
 class Polygon;
 struct TrafficScratch;
 
@@ -227,8 +228,8 @@ class TrafficController : public CombatStateAccessor {
   };
   // Places one unit; false when an infantry unit found no spot and retries in the next sweep.
   bool placeUnit(const PlacementEntry& entry, PlacementPass& pass);
-  // Files the unit's footprint at the pose as a figure of kFootprintEntityID.
-  void enterFootprint(const Unit& unit, const Position& pose, float radius);
+  // Files the member's footprint at the pose as a figure of kFootprintEntityID.
+  void enterFootprint(const PlacementMember& member, const Position& pose, float radius);
 
   UnitData m_unregistered;  // not saved: the scratch record of unregistered ids
   std::unique_ptr<TrafficScratch> m_scratch;  // not saved: the hot loops' reused storage

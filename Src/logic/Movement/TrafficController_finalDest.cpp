@@ -19,6 +19,7 @@
 #include "logic/Movement/PlacementOrder.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Movement/TrafficScratch.h"
+#include "logic/Movement/UnitIdIndex.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/GridSegmentWalker.h"
 #include "logic/Units/UnitPrototype.h"
@@ -38,18 +39,28 @@ constexpr float kEdgeMargin = 14.0f;
 // The most companies whose spot lists the passes keep for the next pass's storage.
 constexpr size_t kMostKeptCompanies = 4096;
 
-bool IsInfantry(const Unit& unit) { return unit.getPassabilityClass() == Unit::kInfantry; }
-
-float Clearance(const Unit& unit, int32_t factor) {
-  const UnitPrototype& p = *unit.getPrototype();
-  return IsInfantry(unit) ? (p.radius + 3.0f) / static_cast<float>(factor) : p.height + 9.0f;
+PlacementMember MemberOf(int32_t id, const Unit& unit, TrafficController::UnitData* data,
+                         const std::set<int32_t>& queued) {
+  PlacementMember member;
+  member.data = data;
+  member.unit = &unit;
+  member.prototype = unit.getPrototype();
+  member.position = {unit.m_position.x, unit.m_position.y};
+  member.unitID = id;
+  member.companyID = unit.m_companyID;
+  member.passability = unit.getPassabilityClass();
+  member.infantry = member.passability == Unit::kInfantry;
+  member.queued = queued.count(id) != 0;
+  return member;
 }
 
-PlacementKey KeyOf(const CombatState& state, const TrafficController::PlacementEntry& entry,
-                   const std::set<int32_t>& queued) {
-  const Unit& unit = *state.GetUnit(entry.unitID);
-  return {IsInfantry(unit), queued.count(entry.unitID) != 0, unit.getPrototype()->radius, entry.distance,
-          unit.m_companyID, entry.unitID};
+float Clearance(const PlacementMember& member, int32_t factor) {
+  const UnitPrototype& p = *member.prototype;
+  return member.infantry ? (p.radius + 3.0f) / static_cast<float>(factor) : p.height + 9.0f;
+}
+
+PlacementKey KeyOf(const PlacementMember& member, float distance) {
+  return {member.infantry, member.queued, member.prototype->radius, distance, member.companyID, member.unitID};
 }
 
 // A final destination at p, 14 or more from the edges of a map of width x height.
@@ -91,30 +102,31 @@ float TrafficController::candidateCost(common::PointT<float> p, common::PointT<f
 bool TrafficController::placementBefore(const PlacementEntry& a, const PlacementEntry& b,
                                         const std::set<int32_t>& queued) const {
   const CombatState& state = *GetCombatState();
-  return KeyBefore(KeyOf(state, a, queued), KeyOf(state, b, queued));
+  return KeyBefore(KeyOf(MemberOf(a.unitID, *state.GetUnit(a.unitID), nullptr, queued), a.distance),
+                   KeyOf(MemberOf(b.unitID, *state.GetUnit(b.unitID), nullptr, queued), b.distance));
 }
 
-void TrafficController::enterFootprint(const Unit& unit, const Position& pose, float radius) {
+void TrafficController::enterFootprint(const PlacementMember& member, const Position& pose, float radius) {
   Grid& grid = *GetCombatState()->m_grid;
-  const UnitPrototype& prototype = *unit.getPrototype();
+  const UnitPrototype& prototype = *member.prototype;
   const FootprintKey key{std::bit_cast<uint32_t>(prototype.height), std::bit_cast<uint32_t>(prototype.width),
                          std::bit_cast<uint32_t>(pose.x),           std::bit_cast<uint32_t>(pose.y),
                          std::bit_cast<uint32_t>(pose.heading),     std::bit_cast<uint32_t>(radius),
                          grid.filingLayout()};
   // An infantry footprint: escape points onto every edge.
   PlacementFootprints& footprints = m_scratch->footprints;
-  if (footprints.refile(grid, kFootprintEntityID, unit.m_unitID, key, IsInfantry(unit))) return;
+  if (footprints.refile(grid, kFootprintEntityID, member.unitID, key, member.infantry)) return;
   std::vector<FigureSegment>& edges = m_scratch->footprintEdges;
   edges.clear();
-  footprintPolygon(unit, pose, edges);
-  std::unique_ptr<Polygon> polygon = footprints.takeStorage(unit.m_unitID);
+  footprintPolygon(*member.unit, pose, edges);
+  std::unique_ptr<Polygon> polygon = footprints.takeStorage(member.unitID);
   if (polygon != nullptr) {
     polygon->reshape(edges, radius);
   } else {
     polygon = std::make_unique<Polygon>(edges, radius);
   }
-  polygon->small_obstacle = IsInfantry(unit);
-  footprints.file(grid, kFootprintEntityID, unit.m_unitID, key, std::move(polygon));
+  polygon->small_obstacle = member.infantry;
+  footprints.file(grid, kFootprintEntityID, member.unitID, key, std::move(polygon));
 }
 
 void TrafficController::updateFinalDestinations(bool force) {
@@ -136,28 +148,35 @@ void TrafficController::updateFinalDestinations(bool force) {
     if (unit == nullptr || it == m_PFData.end()) continue;
     queued.insert(id);
     if (it->second.fdfFlags & kRecomputeFinalDest) it->second.finalDest.x = it->second.finalDest.y = kNoPlacement;
-    if (!IsInfantry(*unit)) allInfantry = false;
+    if (unit->getPassabilityClass() != Unit::kInfantry) allInfantry = false;
+  }
+  // Every unit with a record, read once: the passes below visit each many times.
+  std::vector<PlacementMember>& roster = m_scratch->roster;
+  roster.clear();
+  m_scratch->rosterPlace.clear();
+  for (auto& [id, data] : m_PFData) {
+    const Unit* unit = state->GetUnit(id);
+    if (unit == nullptr) continue;
+    *m_scratch->rosterPlace.emplace(id).first = static_cast<uint32_t>(roster.size());
+    roster.push_back(MemberOf(id, *unit, &data, queued));
   }
   // In placement order (placementBefore), each entry's key read once.
   std::vector<PlacementKey> keys;
-  for (const auto& [id, data] : m_PFData) {
-    const Unit* unit = state->GetUnit(id);
-    if (unit == nullptr || !(data.fdfFlags & kRecomputeFinalDest)) continue;
-    const PlacementEntry entry{
-        id, FloatLength(unit->m_position.x - data.idealFinalDest.x, unit->m_position.y - data.idealFinalDest.y)};
-    keys.push_back(KeyOf(*state, entry, queued));
+  for (const PlacementMember& member : roster) {
+    const UnitData& data = *member.data;
+    if (!(data.fdfFlags & kRecomputeFinalDest)) continue;
+    keys.push_back(KeyOf(member, FloatLength(member.position.x - data.idealFinalDest.x,
+                                             member.position.y - data.idealFinalDest.y)));
   }
-  SortPlacementKeys(keys);
+  m_scratch->placementOrder.sort(keys);
   std::vector<PlacementEntry> all;
   all.reserve(keys.size());
   for (const PlacementKey& key : keys) all.push_back({key.unitID, key.distance});
 
   std::vector<PlacementEntry> list;
   if (allInfantry) {
-    for (const auto& [id, data] : m_PFData) {
-      const Unit* unit = state->GetUnit(id);
-      if (unit != nullptr && queued.count(id) == 0) enterFootprint(*unit, data.finalDest, 0.0f);
-    }
+    for (const PlacementMember& member : roster)
+      if (!member.queued) enterFootprint(member, member.data->finalDest, 0.0f);
     for (const PlacementEntry& entry : all)
       if (queued.count(entry.unitID) != 0) list.push_back(entry);
   } else {
@@ -169,6 +188,8 @@ void TrafficController::updateFinalDestinations(bool force) {
   auto& destinations = m_scratch->companyDestinations;
   if (destinations.size() > kMostKeptCompanies) destinations.clear();
   for (auto& [company, spots] : destinations) spots.clear();
+  // Every pass looks up most companies: their slots are filled at once.
+  const UnitIdIndexScope<std::vector<common::PointT<float>>> spots(m_scratch->companySpots, destinations, true);
   PlacementPass pass;
   pass.queued = &queued;
   pass.companyDestinations = &destinations;
@@ -193,19 +214,22 @@ void TrafficController::updateFinalDestinations(bool force) {
 void TrafficController::forgetPlacementCaches() {
   m_scratch->footprints.forget();
   m_scratch->pairCrossings.clear();
+  m_scratch->placementOrder.forget();
 }
 
 bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pass) {
   CombatState* state = GetCombatState();
   Grid& grid = *state->m_grid;
-  const Unit& unit = *state->GetUnit(entry.unitID);
-  UnitData& data = m_PFData[entry.unitID];
-  const bool infantry = IsInfantry(unit);
-  const uint32_t mask = classMask(unit.getPassabilityClass());
-  std::vector<common::PointT<float>>& chosen = (*pass.companyDestinations)[unit.m_companyID];
+  // The entries come from the roster.
+  const PlacementMember& member = m_scratch->roster[*m_scratch->rosterPlace.find(entry.unitID)];
+  const UnitPrototype& prototype = *member.prototype;
+  UnitData& data = *member.data;
+  const bool infantry = member.infantry;
+  const uint32_t mask = classMask(member.passability);
+  std::vector<common::PointT<float>>& chosen = m_scratch->companySpots.at(*pass.companyDestinations, member.companyID);
 
   const Position before = data.finalDest;
-  const bool queued = pass.queued->count(entry.unitID) != 0;
+  const bool queued = member.queued;
   const bool searched = !(data.fdfFlags & kExactFinalDest) && (infantry || queued);
   if (data.fdfFlags & kExactFinalDest) data.finalDest = data.idealFinalDest;
   const common::PointT<float> centre = data.companyCenter;
@@ -222,12 +246,12 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
   // search would take first, and at once.
   const bool kept = searched && !queued && pass.keepUndisturbed &&
                     FloatAbs(before.x - kNoPlacement) + FloatAbs(before.y - kNoPlacement) >= kSamePoint &&
-                    !m_scratch->changes.mayDisturb({before.x, before.y}, Clearance(unit, 1)) &&
+                    !m_scratch->changes.mayDisturb({before.x, before.y}, Clearance(member, 1)) &&
                     !unreachable({before.x, before.y});
   if (searched) {
-    const float clearance = Clearance(unit, pass.factor);
+    const float clearance = Clearance(member, pass.factor);
     if (FloatAbs(clearance - pass.clearance) > 0.1f || mask != pass.mask) {
-      grid.setFigureRadii(clearance, unit.getPrototype()->height / 2.0f, mask);
+      grid.setFigureRadii(clearance, prototype.height / 2.0f, mask);
       pass.clearance = clearance;
       pass.mask = mask;
     }
@@ -239,7 +263,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
     state->RandomInt();
     data.finalDest = Settled({before.x, before.y}, data.idealFinalDest.heading, pass.width, pass.height);
   } else if (searched) {
-    const float clearance = Clearance(unit, pass.factor);
+    const float clearance = Clearance(member, pass.factor);
     const common::PointT<float> ideal{data.idealFinalDest.x, data.idealFinalDest.y};
     common::PointT<float> start = ideal;
     const int32_t stamp0 = state->RandomInt();
@@ -266,7 +290,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
       push(ideal.x, ideal.y, 0.0f);
       if (FloatLength(x.x - ideal.x, x.y - ideal.y) > kSamePoint) {
         const float length = FloatLength(ideal.x - centre.x, ideal.y - centre.y);
-        const float back = unit.getPrototype()->radius + 1.0f;
+        const float back = prototype.radius + 1.0f;
         start = {x.x - back * (ideal.x - centre.x) / length, x.y - back * (ideal.y - centre.y) / length};
       }
     } else {
@@ -325,7 +349,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
       bool inside = false;
       // Infantry standing on the candidate ignores the small polygons there.
       const bool onOwnSpot =
-          infantry && FloatAbs(p.x - unit.m_position.x) + FloatAbs(p.y - unit.m_position.y) < kSamePoint;
+          infantry && FloatAbs(p.x - member.position.x) + FloatAbs(p.y - member.position.y) < kSamePoint;
       for (const uint32_t at : found) {
         Figure* g = &marks.figure(at);
         if (onOwnSpot && g->small_obstacle && g->getKind() == Figure::kKindPolygon) continue;
@@ -351,11 +375,10 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
     data.finalDest = Settled(placedAt, data.idealFinalDest.heading, pass.width, pass.height);
   }
   chosen.push_back({data.finalDest.x, data.finalDest.y});
-  enterFootprint(unit, data.finalDest, pass.clearance);
+  enterFootprint(member, data.finalDest, pass.clearance);
   if (std::bit_cast<uint32_t>(data.finalDest.x) != std::bit_cast<uint32_t>(before.x) ||
       std::bit_cast<uint32_t>(data.finalDest.y) != std::bit_cast<uint32_t>(before.y) ||
       std::bit_cast<uint32_t>(data.finalDest.heading) != std::bit_cast<uint32_t>(before.heading)) {
-    const UnitPrototype& prototype = *unit.getPrototype();
     m_scratch->changes.add({data.finalDest.x, data.finalDest.y}, FloatLength(prototype.height, prototype.width) / 2.0f);
   }
   return true;

@@ -19,6 +19,7 @@
 #include "logic/Movement/PlacementChanges.h"
 #include "logic/Movement/PlacementFootprints.h"
 #include "logic/Movement/PlacementMarks.h"
+#include "logic/Movement/PlacementOrder.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Movement/TrafficGridAccess.h"
 #include "logic/Movement/SampledPoses.h"
@@ -29,6 +30,21 @@
 namespace logic {
 
 class Unit;
+struct UnitPrototype;
+
+// What the placement passes read of one unit with a record, read once per placement call: the
+// passes visit every unit many times, and neither the units nor their prototypes change meanwhile.
+struct PlacementMember {
+  TrafficController::UnitData* data = nullptr;
+  const Unit* unit = nullptr;
+  const UnitPrototype* prototype = nullptr;
+  common::PointT<float> position;
+  int32_t unitID = -1;
+  int32_t companyID = 0;
+  uint32_t passability = 0;
+  bool infantry = false;
+  bool queued = false;  // among the units the call was asked to place
+};
 
 // One candidate spot of the placement search; equal costs leave in insertion order.
 struct PlacementCandidate {
@@ -80,6 +96,8 @@ struct TrafficScratch {
   // The spots one placement pass has chosen, by company id; each pass starts with every list
   // empty (a company without spots reads as one never met), their storage kept.
   std::map<int32_t, std::vector<common::PointT<float>>> companyDestinations;
+  // The placement passes' order, kept from pass to pass (a cache: it never changes an answer).
+  PlacementSorter placementOrder;
   // One unit's placement search.
   std::vector<PlacementCandidate> candidates;  // a heap by CostlierCandidateFirst
   InflatedFigures inflated;
@@ -91,6 +109,14 @@ struct TrafficScratch {
   // The figure pairs' crossings by their shapes, kept from pass to pass (a cache: it never changes
   // an answer, and starts empty after a load).
   FigureCrossings pairCrossings;
+  // The units with records of one placement call, in id order, and their places by unit id.
+  std::vector<PlacementMember> roster;
+  struct IdHash {
+    uint64_t operator()(int32_t id) const { return static_cast<uint32_t>(id); }
+  };
+  GenerationTable<int32_t, uint32_t, IdHash> rosterPlace;  // looked up only
+  // The spot lists by company id, bound while placement passes run.
+  UnitIdIndex<std::vector<common::PointT<float>>> companySpots;
   // The records and neighbour lists by unit id, bound while a crowding pass runs.
   UnitIdIndex<TrafficController::UnitData> records;
   UnitIdIndex<std::vector<int32_t>> nearestUnits;

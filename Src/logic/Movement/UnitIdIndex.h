@@ -24,6 +24,13 @@ class UnitIdIndex {
     const int64_t top = map.empty() ? -1 : int64_t(map.rbegin()->first);
     m_slots.assign(static_cast<size_t>(std::clamp<int64_t>(top + 1, 0, kMaxDense)), nullptr);
   }
+  // The same, every entry's slot filled at once in one walk of the map: for a pass that looks up
+  // most of the map's ids once each.
+  void bindAll(std::map<int32_t, V>& map) {
+    bind(map);
+    for (auto& [id, value] : map)
+      if (id >= 0 && static_cast<size_t>(id) < m_slots.size()) m_slots[static_cast<size_t>(id)] = &value;
+  }
   void unbind() { m_map = nullptr; }
 
   // What map.find(id) points at, null when the map has no entry.
@@ -55,7 +62,13 @@ class UnitIdIndex {
 template <class V>
 class UnitIdIndexScope {
  public:
-  UnitIdIndexScope(UnitIdIndex<V>& index, std::map<int32_t, V>& map) : m_index(index) { m_index.bind(map); }
+  UnitIdIndexScope(UnitIdIndex<V>& index, std::map<int32_t, V>& map, bool all = false) : m_index(index) {
+    if (all) {
+      m_index.bindAll(map);
+    } else {
+      m_index.bind(map);
+    }
+  }
   ~UnitIdIndexScope() { m_index.unbind(); }
   UnitIdIndexScope(const UnitIdIndexScope&) = delete;
   UnitIdIndexScope& operator=(const UnitIdIndexScope&) = delete;
