@@ -15,6 +15,10 @@
 #       archive_bench's passes, each kind's save and load in a process of its own (--pass), counted
 #       from the pass's function alone (callgrind's --toggle-collect): the instructions per object
 #       and each pass's ratio to the hand-written peer's.
+#   bash scripts/count_instructions.sh --gui [steps (1000)] [--bin <folder>]
+#       gui_bench's frames and plain loops, each case in a process of its own (--count), counted
+#       from its steps alone (--toggle-collect): the instructions a step and the frames' ratios to
+#       the plain draws.
 #
 # --bin: the benchmarks' folder (default build/rel/bin, the optimised build); callgrind's files
 # go to a temporary folder, removed at the end.
@@ -24,12 +28,13 @@ bin="$root/build/rel/bin"
 what=""
 count=""
 usage() {
-  echo "usage: $0 --battle [game seconds] [--bin <folder>] | --archive [objects] [--bin <folder>]" >&2
+  echo "usage: $0 --battle [game seconds] [--bin <folder>] | --archive [objects] [--bin <folder>] |" \
+    "--gui [steps] [--bin <folder>]" >&2
   exit 2
 }
 while [ $# -gt 0 ]; do
   case "$1" in
-    --battle|--archive) what="${1#--}" ;;
+    --battle|--archive|--gui) what="${1#--}" ;;
     --bin) [ $# -ge 2 ] || usage; bin="$2"; shift ;;
     [0-9]*) count="$1" ;;
     *) usage ;;
@@ -72,6 +77,25 @@ if [ "$what" = battle ]; then
     "$(ratio "${whole[sample_field_dense]}" "${whole[sample_field_large]}");" \
     "after the first second $(ratio "${after[sample_field_dense]}" "${after[sample_field_large]}")," \
     "per living unit-second $(ratio "${living[sample_field_dense]}" "${living[sample_field_large]}")"
+
+elif [ "$what" = gui ]; then
+  steps="${count:-1000}"
+  declare -A gui
+  for c in ToolkitFrame ToolkitFrameNothingKept ToolkitFrameMouseMoving PlainDraws PlainDrawCalls ToolkitRefresh \
+    PlainRectangles; do
+    out="$work/$c"
+    valgrind --tool=callgrind --callgrind-out-file="$out" --collect-atstart=no --toggle-collect='*CountSteps*' \
+      "$bin/gui_bench" --count "$c" "$steps" >"$out.txt" 2>"$out.log" || { cat "$out.log" >&2; exit 1; }
+    gui[$c]="$(awk -v t="$(total "$out")" -v n="$steps" 'BEGIN { printf "%.0f", t / n }')"
+    printf '%-24s %8s instructions a step\n' "$c" "${gui[$c]}"
+  done
+  echo "ratios to the plain draws: frame $(ratio "${gui[ToolkitFrame]}" "${gui[PlainDraws]}")," \
+    "nothing kept $(ratio "${gui[ToolkitFrameNothingKept]}" "${gui[PlainDraws]}")," \
+    "mouse moving $(ratio "${gui[ToolkitFrameMouseMoving]}" "${gui[PlainDraws]}");" \
+    "to the draws as calls: $(ratio "${gui[ToolkitFrame]}" "${gui[PlainDrawCalls]}")," \
+    "$(ratio "${gui[ToolkitFrameNothingKept]}" "${gui[PlainDrawCalls]}")," \
+    "$(ratio "${gui[ToolkitFrameMouseMoving]}" "${gui[PlainDrawCalls]}");" \
+    "Refresh $(ratio "${gui[ToolkitRefresh]}" "${gui[PlainRectangles]}")"
 
 else
   objects="${count:-1000000}"

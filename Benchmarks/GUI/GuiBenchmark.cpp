@@ -14,14 +14,19 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "benchmarks/Support/AllocationCounter.h"
+#include "benchmarks/Support/InstructionCounter.h"
 #include "benchmarks/Support/RatioReport.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Script/kvLuaMachine.h"
@@ -37,7 +42,7 @@ namespace {
 
 // Counts the draws that reach it; while recording, also keeps them. Fonts measure by fixed
 // metrics (half the height per character, a line per height).
-class CountingRenderer : public kv::kvGUIRenderer {
+class CountingRenderer final : public kv::kvGUIRenderer {
  public:
   enum class Kind { Texture, Text, TextAt };
   struct Draw {
@@ -228,19 +233,11 @@ Screen& TheScreen() {
   return *screen;
 }
 
-void ToolkitFrame(benchmark::State& state) {
-  Screen& s = TheScreen();
-  for (auto _ : state) {
-    s.Frame();
-    benchmark::DoNotOptimize(s.engine.draws);
-  }
-}
-BENCHMARK(ToolkitFrame);
-
 // The recorded draws issued from the flat array, to the counting renderer as its own class (the
-// compiler sees it and inlines its draws) or through the renderer's interface.
+// compiler sees it and inlines its draws) or through the renderer's interface. Inlined into the
+// loop that times it (and the one that counts it), as it always was.
 template <class Renderer>
-void IssueDraws(Renderer& to, const std::vector<CountingRenderer::Draw>& draws) {
+[[gnu::always_inline]] inline void IssueDraws(Renderer& to, const std::vector<CountingRenderer::Draw>& draws) {
   for (const CountingRenderer::Draw& d : draws) {
     switch (d.kind) {
       case CountingRenderer::Kind::Texture: to.DrawTexture(d.id, d.rect, 0.0f, d.source, d.colour, d.mode); break;
@@ -252,75 +249,71 @@ void IssueDraws(Renderer& to, const std::vector<CountingRenderer::Draw>& draws) 
   }
 }
 
-void PlainDraws(benchmark::State& state) {
-  Screen& s = TheScreen();
-  for (auto _ : state) {
-    IssueDraws(s.engine, s.engine.recorded);
-    benchmark::DoNotOptimize(s.engine.draws);
+// One step of each measured case (a frame, a pass of the plain loop), made for the screen and
+// handed it at every step: the benchmarks below time them, CountSteps counts their instructions.
+struct FrameStep {
+  explicit FrameStep(Screen&) {}
+  void operator()(Screen& s) { s.Frame(); }
+};
+// A frame after a change that no kept draw survives (a change heard outside every window).
+struct NothingKeptStep {
+  explicit NothingKeptStep(Screen&) {}
+  void operator()(Screen& s) {
+    kv::kvLook::NoteChange();
+    s.Frame();
   }
-}
-BENCHMARK(PlainDraws);
-
+};
+// Frames with the mouse moving from one button to the next and back: two buttons change their
+// look every frame, and the hover moves. Afterwards the mouse rests where it did.
+struct MouseMovingStep {
+  explicit MouseMovingStep(Screen& s) : screen(s), points{s.ButtonCentre(u"Button1"), s.ButtonCentre(u"Button2")} {}
+  ~MouseMovingStep() {
+    screen.MoveMouse(screen.mouse);
+    screen.Frame();
+  }
+  MouseMovingStep(const MouseMovingStep&) = delete;
+  MouseMovingStep& operator=(const MouseMovingStep&) = delete;
+  void operator()(Screen& s) {
+    at ^= 1;
+    s.MoveMouse(points[at]);
+    s.Frame();
+  }
+  Screen& screen;
+  kv::XPoint points[2];
+  size_t at = 0;
+};
+struct PlainDrawsStep {
+  explicit PlainDrawsStep(Screen&) {}
+  void operator()(Screen& s) { IssueDraws(s.engine, s.engine.recorded); }
+};
 // The same draws handed to the renderer through its interface, as the toolkit and any program hand
 // theirs to the engine's renderer. The loop above calls no function: the compiler sees the counting
 // renderer's class there and inlines its draws, so that each of its draws costs an increment where
 // a program's costs a call.
-void PlainDrawCalls(benchmark::State& state) {
-  Screen& s = TheScreen();
-  kv::kvGUIRenderer* engine = &s.engine;
-  // From here the class behind the pointer is not known: every draw is a call.
-  benchmark::DoNotOptimize(engine);
-  for (auto _ : state) {
-    IssueDraws(*engine, s.engine.recorded);
-    benchmark::DoNotOptimize(s.engine.draws);
+struct PlainDrawCallsStep {
+  explicit PlainDrawCallsStep(Screen& s) : engine(&s.engine) {
+    // From here the class behind the pointer is not known: every draw is a call.
+    benchmark::DoNotOptimize(engine);
   }
-}
-BENCHMARK(PlainDrawCalls);
-
-// A frame after a change that no kept draw survives (a change heard outside every window).
-void ToolkitFrameNothingKept(benchmark::State& state) {
-  Screen& s = TheScreen();
-  for (auto _ : state) {
-    kv::kvLook::NoteChange();
-    s.Frame();
-    benchmark::DoNotOptimize(s.engine.draws);
-  }
-}
-BENCHMARK(ToolkitFrameNothingKept);
-
-// Frames with the mouse moving from one button to the next and back: two buttons change their
-// look every frame, and the hover moves.
-void ToolkitFrameMouseMoving(benchmark::State& state) {
-  Screen& s = TheScreen();
-  const kv::XPoint points[2] = {s.ButtonCentre(u"Button1"), s.ButtonCentre(u"Button2")};
-  size_t at = 0;
-  for (auto _ : state) {
-    at ^= 1;
-    s.MoveMouse(points[at]);
-    s.Frame();
-    benchmark::DoNotOptimize(s.engine.draws);
-  }
-  s.MoveMouse(s.mouse);
-  s.Frame();
-}
-BENCHMARK(ToolkitFrameMouseMoving);
-
-void ToolkitRefresh(benchmark::State& state) {
-  Screen& s = TheScreen();
-  for (auto _ : state) {
+  void operator()(Screen& s) { IssueDraws(*engine, s.engine.recorded); }
+  kv::kvGUIRenderer* engine;
+};
+// The tree's Refresh; afterwards a frame, for what it left for the next one (the re-arrangement
+// and the sprites' composing).
+struct RefreshStep {
+  explicit RefreshStep(Screen& s) : screen(s) {}
+  ~RefreshStep() { screen.Frame(); }
+  RefreshStep(const RefreshStep&) = delete;
+  RefreshStep& operator=(const RefreshStep&) = delete;
+  void operator()(Screen& s) {
     s.root->Refresh();
     benchmark::ClobberMemory();
   }
-  // What the benchmark left for the next frame: the re-arrangement and the sprites' composing.
-  s.Frame();
-}
-BENCHMARK(ToolkitRefresh);
-
-void PlainRectangles(benchmark::State& state) {
-  Screen& s = TheScreen();
-  std::vector<kv::XRect> rects(s.placements.size());
-  std::vector<kv::XRect> clients(s.placements.size());
-  for (auto _ : state) {
+  Screen& screen;
+};
+struct PlainRectanglesStep {
+  explicit PlainRectanglesStep(Screen& s) : rects(s.placements.size()), clients(s.placements.size()) {}
+  void operator()(Screen& s) {
     for (size_t i = 0; i < s.placements.size(); ++i) {
       const Placement& p = s.placements[i];
       const kv::XRect origin = p.parent < 0 ? kv::XRect{} : clients[static_cast<size_t>(p.parent)];
@@ -331,8 +324,74 @@ void PlainRectangles(benchmark::State& state) {
     benchmark::DoNotOptimize(rects.data());
     benchmark::ClobberMemory();
   }
+  std::vector<kv::XRect> rects;
+  std::vector<kv::XRect> clients;
+};
+
+// Every case's timed loop is a function of its own at the start of a cache line: where the rest
+// of the program's code happens to put it cannot move a loop across a line and make one build's
+// baseline faster or slower than the next's (the plain loop, inlined into its benchmark as here,
+// took 0.14 us in one build and 0.17 us in the next with its code shifted by 32 bytes).
+template <class Step>
+[[gnu::noinline, gnu::aligned(64)]] void Timed(benchmark::State& state) {
+  Screen& s = TheScreen();
+  Step step(s);
+  for (auto _ : state) {
+    step(s);
+    benchmark::DoNotOptimize(s.engine.draws);
+  }
 }
-BENCHMARK(PlainRectangles);
+
+// A measured case: its benchmark's name and its step.
+template <class S>
+struct Case {
+  using Step = S;
+  const char* name;
+};
+// The cases in the order they run, each frame beside the plain loop it is set against.
+constexpr std::tuple kCases{Case<FrameStep>{"ToolkitFrame"},
+                            Case<PlainDrawsStep>{"PlainDraws"},
+                            Case<PlainDrawCallsStep>{"PlainDrawCalls"},
+                            Case<NothingKeptStep>{"ToolkitFrameNothingKept"},
+                            Case<MouseMovingStep>{"ToolkitFrameMouseMoving"},
+                            Case<RefreshStep>{"ToolkitRefresh"},
+                            Case<PlainRectanglesStep>{"PlainRectangles"}};
+template <class Visit>
+void ForEachCase(Visit&& visit) {
+  std::apply([&](const auto&... c) { (visit(c), ...); }, kCases);
+}
+template <class C>
+using StepOf = typename std::decay_t<C>::Step;
+
+[[maybe_unused]] const bool g_casesRegistered = [] {
+  ForEachCase([](const auto& c) { benchmark::RegisterBenchmark(c.name, &Timed<StepOf<decltype(c)>>); });
+  return true;
+}();
+
+// Runs `steps` steps of the case (made as the benchmark makes it); the one function a count under
+// callgrind collects in (--toggle-collect=*CountSteps*). The instructions the processor's counter
+// saw, 0 without one.
+template <class Step>
+[[gnu::noinline]] uint64_t CountSteps(Screen& s, int steps, const bench::InstructionCounter& counter) {
+  Step step(s);
+  const uint64_t before = counter.read();
+  for (int i = 0; i < steps; ++i) {
+    step(s);
+    benchmark::DoNotOptimize(s.engine.draws);
+  }
+  return counter.read() - before;
+}
+
+// Instructions per step of the case: the median of five counts of `steps` steps each, after as
+// many steps to warm up; 0 without a counter.
+template <class Step>
+double InstructionsPerStep(Screen& s, const bench::InstructionCounter& counter, int steps) {
+  CountSteps<Step>(s, steps, counter);
+  std::vector<double> counts;
+  for (int i = 0; i < 5; ++i) counts.push_back(static_cast<double>(CountSteps<Step>(s, steps, counter)) / steps);
+  std::sort(counts.begin(), counts.end());
+  return counts[2];
+}
 
 // ---- Sizes ----
 
@@ -418,6 +477,34 @@ BENCHMARK(DeepScreen)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   Screen& s = TheScreen();
   for (int i = 0; i < 3; ++i) s.Frame();
+  // --count <case> [steps]: only the case's steps, for a count under callgrind
+  // (scripts/count_instructions.sh --gui).
+  if (argc >= 3 && std::string(argv[1]) == "--count") {
+    const bench::InstructionCounter counter;
+    const int steps = argc >= 4 ? std::max(1, std::atoi(argv[3])) : 1000;
+    uint64_t counted = 0;
+    bool found = false;
+    ForEachCase([&](const auto& c) {
+      if (found || std::string(c.name) != argv[2]) return;
+      found = true;
+      counted = CountSteps<StepOf<decltype(c)>>(s, steps, counter);
+    });
+    if (!found) {
+      std::fprintf(stderr, "no case named '%s'\n", argv[2]);
+      return 2;
+    }
+    std::printf("%s: %d steps", argv[2], steps);
+    if (counter.available()) std::printf(", %.0f instructions a step", static_cast<double>(counted) / steps);
+    std::printf("\n");
+    return 0;
+  }
+  // The instructions of a step of every case, counted before the times (the counts do not move with
+  // the machine's load or the code's placement).
+  const bench::InstructionCounter counter;
+  std::map<std::string, double> instructions;
+  if (counter.available()) {
+    ForEachCase([&](const auto& c) { instructions[c.name] = InstructionsPerStep<StepOf<decltype(c)>>(s, counter, 200); });
+  }
   // Steady frames: the mouse rests on a button, nothing changes.
   constexpr int kSteadyFrames = 100;
   uint64_t allocations = 0;
@@ -468,6 +555,20 @@ int main(int argc, char** argv) {
               "%.2f ms, ratio %.1f\n",
               many * 1e3, blocks * 1e3, many / blocks);
   std::printf("a screen file nesting 256 deep built and destroyed: %.2f ms\n", deep * 1e3);
+  if (counter.available()) {
+    const auto count = [&](const char* name) { return instructions[name]; };
+    std::printf("instructions a step: frame %.0f, nothing kept %.0f, mouse moving %.0f, plain draws %.0f (as calls "
+                "%.0f), Refresh %.0f, plain rectangles %.0f; ratios to the plain draws: frame %.2f, nothing kept %.2f, "
+                "mouse moving %.2f; Refresh %.2f\n",
+                count("ToolkitFrame"), count("ToolkitFrameNothingKept"), count("ToolkitFrameMouseMoving"),
+                count("PlainDraws"), count("PlainDrawCalls"), count("ToolkitRefresh"), count("PlainRectangles"),
+                count("ToolkitFrame") / count("PlainDraws"), count("ToolkitFrameNothingKept") / count("PlainDraws"),
+                count("ToolkitFrameMouseMoving") / count("PlainDraws"),
+                count("ToolkitRefresh") / count("PlainRectangles"));
+  } else {
+    std::printf("instructions not counted: %s; scripts/count_instructions.sh --gui counts them under callgrind\n",
+                counter.why().c_str());
+  }
   if (wrap > 0.050 || many > 0.5) {
     std::fprintf(stderr, "error: a size case is past its bound\n");
     return 3;
