@@ -72,12 +72,15 @@ class CountingRenderer final : public kv::kvGUIRenderer {
     rect.right = rect.left + longest * (font->height / 2);
     rect.bottom = rect.top + lines * font->height;
   }
-  void DrawText(int32_t fontId, const char16_t* text, const kv::kvGUIRect& rect, uint32_t colour,
-                uint32_t format) override {
+  // The draws each at a line's start, for the same reason as the timed loops (Timed): the frames
+  // and the draws through the interface call them.
+  [[gnu::aligned(64)]] void DrawText(int32_t fontId, const char16_t* text, const kv::kvGUIRect& rect,
+                                     uint32_t colour, uint32_t format) override {
     ++draws;
     if (recording) recorded.push_back(Draw{Kind::Text, fontId, text, rect, {}, colour, static_cast<int32_t>(format)});
   }
-  void DrawTextAt(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) override {
+  [[gnu::aligned(64)]] void DrawTextAt(int32_t fontId, const char16_t* text, int32_t x, int32_t y,
+                                       uint32_t colour) override {
     ++draws;
     if (recording) recorded.push_back(Draw{Kind::TextAt, fontId, text, kv::kvGUIRect{x, y, x, y}, {}, colour, 0});
   }
@@ -93,8 +96,8 @@ class CountingRenderer final : public kv::kvGUIRenderer {
                               static_cast<int32_t>(destination.right), static_cast<int32_t>(destination.bottom)},
                 0.0f, source, colour, mode);
   }
-  void DrawTexture(int32_t textureId, const kv::kvGUIRect& destination, float, const kv::kvGUIRect& source,
-                   uint32_t colour, int32_t mode) override {
+  [[gnu::aligned(64)]] void DrawTexture(int32_t textureId, const kv::kvGUIRect& destination, float,
+                                        const kv::kvGUIRect& source, uint32_t colour, int32_t mode) override {
     ++draws;
     if (recording) recorded.push_back(Draw{Kind::Texture, textureId, {}, destination, source, colour, mode});
   }
