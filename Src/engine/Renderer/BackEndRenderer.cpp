@@ -4,9 +4,11 @@
 
 #include "engine/Core/EngineMessages.h"
 #include "engine/Core/LogOutput.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Renderer/AnimationTrack.h"
 #include "engine/Renderer/BackEndResources.h"
 #include "engine/Renderer/MetaShader.h"
+#include "engine/Scene/SunLightCamera.h"
 
 namespace crv {
 
@@ -20,6 +22,53 @@ BackEndRenderer::~BackEndRenderer() {
 
 int32_t BackEndRenderer::replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) {
   return ReplaceTextureInPooledShaders(m_effects.pool(), oldTexture, newTexture);
+}
+
+bool BackEndRenderer::enableStaticShadows() {
+  Renderer::enableStaticShadows();
+  createShadowMaps(true);
+  reloadPoolEffects();
+  return true;
+}
+
+void BackEndRenderer::disableStaticShadows() {
+  releaseDeviceTexture(staticShadowMap());
+  Renderer::disableStaticShadows();
+  reloadPoolEffects();
+}
+
+void BackEndRenderer::createAuxTexture() {
+  Renderer::createAuxTexture();
+  reloadPoolEffects();
+}
+
+void BackEndRenderer::releaseAuxTexture() {
+  if (Texture* clouds = cloudsShadowMap()) removeTextureFromContainer(clouds);
+  Renderer::releaseAuxTexture();
+  reloadPoolEffects();
+}
+
+void BackEndRenderer::setTextureDivideFactor(uint32_t factor) {
+  Renderer::setTextureDivideFactor(factor);
+  if (!deviceReady()) return;
+  releaseShadowMaps(true);
+  releaseSnapshotTargets();
+  if (sunLightCamera().shadowMode != 0) {
+    createShadowTextures();
+    createShadowMaps(true);
+  }
+  fitSnapshotTargets();
+  queueAllConstructedTextures();
+  reloadTexturesAtDivideFactor();
+  buildTerrainHeightTexture();
+  raiseEvent(EngineEvent::kResourcesRecreated, 0);
+}
+
+void BackEndRenderer::releaseSnapshotTargets() {
+  for (TextureSlot slot : {TextureSlot::kReflectionTarget, TextureSlot::kRefractionTarget, TextureSlot::kHazeTarget,
+                           TextureSlot::kWaterDepthTexture}) {
+    releaseDeviceTexture(rendererTexture(slot));
+  }
 }
 
 void BackEndRenderer::detachConstructedTextures() {

@@ -72,6 +72,42 @@ class BackEndRenderer : public Renderer {
   void releaseUnusedTextures();
   // The texture pool's slots of textures that are gone are taken out.
   void purgeTexturePool();
+  // ---- Switches that change what the effects compile in (the static shadows, the clouds shadow
+  // map): each back end's effects are permutations of the shadow set-up, so every switch ends with
+  // the pool's effects compiled again (reloadPoolEffects).
+  // The base part, then the shadow textures that lack a device texture get one (the new static
+  // texture with them, which asks for a bake).
+  bool enableStaticShadows() override;
+  // The static texture gives its device texture back before the base part lets it go.
+  void disableStaticShadows() override;
+  void createAuxTexture() override;
+  // The clouds map leaves the texture container first: nothing finds it by name once it is gone.
+  void releaseAuxTexture() override;
+  // The base part; then, with a device ready, the shadow textures and the snapshot targets are
+  // made again as a new device makes them (sized for the factor; a new static texture asks for a
+  // bake), every constructed texture is queued to be drawn again, the back end's textures are read
+  // again at the factor (reloadTexturesAtDivideFactor), the terrain height texture is built again
+  // and engine event 19 says the device objects were re-created.
+  void setTextureDivideFactor(uint32_t factor) override;
+  // The device textures of the reflection, refraction and haze targets and the water depth
+  // texture go; the objects and their records stay.
+  void releaseSnapshotTargets();
+  // The device textures of the shadow textures that have none (the static ones when asked);
+  // false when none could be made (no device, no shadow map, an unknown shadow type).
+  virtual bool createShadowMaps(bool withStatic) = 0;
+  // Every effect of the effect pool compiles again, so that its permutation follows the engine
+  // flags and takes the renderer's textures that exist now.
+  virtual void reloadPoolEffects() = 0;
+  // Whether a device is there to make device objects on.
+  virtual bool deviceReady() const = 0;
+  // The shadow textures' device textures and their depth buffer go (the static ones when asked);
+  // the objects and their records stay.
+  virtual void releaseShadowMaps(bool withStatic) = 0;
+  // The snapshot targets that lack a device texture or have another size than the screen get one
+  // at the screen size.
+  virtual void fitSnapshotTargets() = 0;
+  // The textures that depend on the divide factor are read again at it.
+  virtual void reloadTexturesAtDivideFactor() = 0;
   const HeightMap* getTerrainTextureSourceA() const override { return terrainTextureSourceA(); }
   const HeightMap* getTerrainTextureSourceB() const override { return terrainTextureSourceB(); }
 
@@ -88,6 +124,9 @@ class BackEndRenderer : public Renderer {
   // forgotten: what it names may have gone with the registries, and a later resource made at its
   // address must not pass for it. Nothing here.
   virtual void forgetDrawingState() {}
+  // The texture's device texture goes; the object and its record stay (a texture of another back
+  // end is left alone).
+  virtual void releaseDeviceTexture(Texture* texture) = 0;
   // The back end's frame values, after the registries in a saved game. Nothing here.
   virtual void serializeFrameValues(kv::Archive& ar) { (void)ar; }
   // What the renderer's end gives up, in the order that lets nothing outlive what it holds: the

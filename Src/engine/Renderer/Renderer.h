@@ -729,12 +729,13 @@ class Renderer : public crvEventHandler {
   void setShadowPassPrepared(bool on) { m_shadowPassPrepared = on ? 1 : 0; }
   // The largest up-snapshot side the device can render (its largest texture side).
   void setUpSnapshotMaxSide(int32_t side) { m_upSnapshot.maxSide = side; }
+  // An engine event (no data) through the engine main object (nothing without one).
+  static void raiseEvent(int32_t event, int32_t subCommand);
 
  private:
   // Sets or clears engine flag bits through the engine main object (nothing without one).
   static void setEngineFlag(uint32_t bits, bool set);
   static bool engineFlagSet(uint32_t bits);
-  static void raiseEvent(int32_t event, int32_t subCommand);
   // Event 18 with a combination of bits: the flag-dependent state again from the flag word.
   void reapplyEngineFlags();
 

@@ -59,6 +59,13 @@ class HeadlessRenderer : public BackEndRenderer {
   uint32_t getMaxAnisotropy() const override { return m_maxAnisotropy; }
   void setAnisotropy(int32_t level) override;
   void setShadowMapSize(int32_t /*size*/, int32_t /*flag*/) override { record("setShadowMapSize"); }
+  // No device: no shadow map to make and no effect to compile (neither is a slot: nothing recorded).
+  bool createShadowMaps(bool /*withStatic*/) override { return false; }
+  void reloadPoolEffects() override {}
+  bool deviceReady() const override { return false; }
+  void releaseShadowMaps(bool /*withStatic*/) override {}
+  void fitSnapshotTargets() override {}
+  void reloadTexturesAtDivideFactor() override {}
   void renderShadowMap(SceneManager* /*scene*/) override { record("renderShadowMap"); }
   void renderStaticShadowMap(SceneManager* /*scene*/) override { record("renderStaticShadowMap"); }
   void renderTopDownMap(SceneManager* /*scene*/) override { record("renderTopDownMap"); }
@@ -176,6 +183,10 @@ class HeadlessRenderer : public BackEndRenderer {
   // How often a camera's projection and view reached the device.
   int32_t projectionApplies() const { return m_projectionApplies; }
   int32_t viewApplies() const { return m_viewApplies; }
+
+ protected:
+  // Its textures hold no device texture.
+  void releaseDeviceTexture(Texture* /*texture*/) override {}
 
  private:
   void record(const char* slot) {

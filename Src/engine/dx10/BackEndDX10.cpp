@@ -2,9 +2,8 @@
 
 #include <memory>
 
-#include "engine/Archive/EngineClassRegistration.h"
 #include "engine/Core/EngineBackEnd.h"
-#include "engine/Core/Object.h"
+#include "engine/Renderer/BackEndClassRegistration.h"
 #include "engine/dx10/ForestDrawingDX10.h"
 #include "engine/dx10/GrassLayerDrawingDX10.h"
 #include "engine/dx10/ParticleBatchDrawingDX10.h"
@@ -51,18 +50,8 @@ EngineBackEnd& BackEndDX10() {
 }
 
 bool RegisterDX10Classes() {
-  // The resource classes under the Direct3D 9 build's names: a saved game holds them by name, and
-  // both programs read the same saved games.
-  static const bool registered = [] {
-    bool ok = true;
-    ok = RegisterEngineClass<Object, VerticesDX9>("crv::VerticesDX9") && ok;
-    ok = RegisterEngineClass<Object, TextureDX9>("crv::TextureDX9") && ok;
-    ok = RegisterEngineClass<Object, ShaderDX9_Effect>("crv::ShaderDX9_Effect") && ok;
-    ok = RegisterEngineClass<Object, ShaderDX9_Ex>("crv::ShaderDX9_Ex") && ok;
-    ok = RegisterEngineClass<Renderer, RendererDX9>("crv::RendererDX9") && ok;
-    return ok;
-  }();
-  return registered;
+  // This build's effect shaders have no plain shader class of their own.
+  return RegisterBackEndClasses<VerticesDX9, TextureDX9, void, ShaderDX9_Effect, ShaderDX9_Ex, RendererDX9>();
 }
 
 }  // namespace crv

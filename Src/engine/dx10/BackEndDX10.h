@@ -9,8 +9,9 @@ class EngineBackEnd;
 
 EngineBackEnd& BackEndDX10();
 
-// Registers the back end's renderer in the crv::Renderer family of the engine's class registry
-// (under the Direct3D 9 build's name) on the first call; the same answer on every later call.
+// Registers the back end's vertex sets, textures, effect shaders and renderer in the engine's
+// class registry under the names every device back end shares (engine/Renderer/
+// BackEndClassRegistration.h) on the first call; the same answer on every later call.
 bool RegisterDX10Classes();
 
 }  // namespace crv

@@ -11,6 +11,8 @@
 #include "engine/Main/crvEngineInitParams.h"
 #include "engine/Main/crvMain.h"
 #include "engine/Renderer/EffectDevice.h"
+#include "engine/Scene/SunLightCamera.h"
+#include "engine/dx10/ShaderDX9_Effect.h"
 #include "engine/dx10/SunCopyTargetDX10.h"
 #include "engine/dx10/TextureDX9.h"
 #include "engine/dx10/VertexBuffersManager.h"
@@ -165,9 +167,13 @@ void RendererDX9::onDeviceCreated(d3d10::Device& device, const d3d10::SurfaceDes
   createEffectPool();
   InitializeGUI();
   recreateFonts();
-  // Every texture of the pool is made again on the new device (from its file or its parameters).
+  // Every texture of the pool is made again on the new device (from its file or its parameters),
+  // and every effect compiled again into the new pool: the old ones belong to the device that went.
   forEachPooledTexture(&TextureDX9::reload);
+  reloadPoolEffects();
   setScreenSize(static_cast<int32_t>(backBuffer.width), static_cast<int32_t>(backBuffer.height));
+  // The shadow maps' depth buffer went with the old device (a new static texture asks for a bake).
+  if (sunLightCamera().shadowMode != 0) createShadowMaps(true);
   fitSnapshotTargets();
   createSunCopyTarget();
   m_deviceObjectsInvalid = false;
@@ -182,8 +188,12 @@ void RendererDX9::onDeviceDestroyed() {
   forgetDrawingState();
   releaseGUI();
   releaseFontsAndQueue();
+  // The effects, their pool and the shadow textures are the device's: none may outlive it.
+  for (Shader* shader : m_effects.pool().elements()) {
+    if (auto* effect = dynamic_cast<ShaderDX9_Effect*>(shader)) effect->releaseEffect();
+  }
   m_effectPool.reset();
-  m_shadowDepth.reset();
+  releaseShadowMaps(true);
   releaseSunCopyTarget();
   forEachPooledTexture(&TextureDX9::releaseDeviceTexture);
   m_vertexBuffers->setDevice(nullptr);

@@ -134,6 +134,7 @@ class RendererDX9 : public BackEndRenderer {
   void frame() override;
   bool drivesFrameMove() const override { return true; }
   bool deviceLost() const override { return m_device == nullptr; }
+  bool deviceReady() const override { return m_device != nullptr; }
   // The engine's parts that draw on their own take this for a Direct3D 9 device: this build has
   // none to give (device() is the Direct3D 10 one).
   void* getDevice() override { return nullptr; }
@@ -192,9 +193,9 @@ class RendererDX9 : public BackEndRenderer {
   // An empty texture of the record's size (1 to 8192 a side) and format, one level: dynamic ones
   // writable by the CPU, depth ones (75) a depth texture without view, the others render targets.
   bool recreateTextureByParams(TextureDX9& texture, const rSpecCreated& params);
-  // A new quality divisor reads the loaded file textures again at it (a texture made from
-  // parameters, a target or a constructed one, does not depend on it and keeps its pixels).
-  void setTextureDivideFactor(uint32_t factor) override;
+  // A new quality divisor (BackEndRenderer.h) reads the loaded file textures again at it (a
+  // texture made from parameters or a constructed one does not depend on it and keeps its pixels).
+  void reloadTexturesAtDivideFactor() override;
   Texture* loadTextureFromFile(const char16_t* name, int32_t type, int32_t usage) override;
   bool loadTextureInto(Texture* texture, const char16_t* name, int32_t type, int32_t usage) override;
   Texture* createTexture(const rSpecCreated* spec) override;
@@ -226,9 +227,10 @@ class RendererDX9 : public BackEndRenderer {
   // type and map size (the static ones, of staticShadowSide, when asked: a new one asks for a
   // redraw), and the shared depth buffer; false without a device, shadow map or colour texture, or
   // for an unknown type (logged).
-  bool createShadowMaps(bool withStatic);
+  bool createShadowMaps(bool withStatic) override;
   // The depth buffer and the device textures go (the static ones when asked); records stay.
-  void releaseShadowMaps(bool withStatic);
+  void releaseShadowMaps(bool withStatic) override;
+  void releaseDeviceTexture(Texture* texture) override;
   void refreshShadowMaps() override;
   // The textures released, the new size written into the maps' records (and the colour texture's
   // for the depth types), the depth buffer made at that size for the others.
@@ -264,7 +266,7 @@ class RendererDX9 : public BackEndRenderer {
   void createSnapshotTargets() override;
   // The water targets made again at the screen size where their size differs (or they have no
   // device texture); a water main camera takes the screen size.
-  void fitSnapshotTargets();
+  void fitSnapshotTargets() override;
   // With a water main camera that has a pass on and the water depth texture: the underwater
   // (refraction) list into the haze target, pass code 4, event 7; the reflection camera's list
   // into the reflection target over the clear colour, pass code 3, event 8. A pass whose target
@@ -297,6 +299,9 @@ class RendererDX9 : public BackEndRenderer {
   // After a scene load: the texture counts logged, every effect of the pool compiled again (so
   // that it takes the renderer's textures the loaded scene has), then engine event 18.
   void reloadShaders() override;
+  // Every effect shader of the pool compiles again; the bindings made for the old effects are
+  // forgotten with them.
+  void reloadPoolEffects() override;
   // ---- Effect shaders and their bindings (RendererDX9_effects.cpp).
   void remapClassIds(ClassIdFactory& factory) override;
   // A material description first (Renderer.h); else an effect file (a name containing ".fx") as

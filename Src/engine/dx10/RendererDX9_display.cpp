@@ -223,8 +223,9 @@ void RendererDX9::setAnisotropy(int32_t level) {
     value = 1;
   }
   m_anisotropy = value;
-  // The effects carry the level in their macros: each compiles again.
-  reloadShaders();
+  // The effects carry the level in their macros: each compiles again (not the scene load's reload,
+  // whose engine event 18 would apply every engine flag again).
+  reloadPoolEffects();
   InitializeGUI();
 }
 

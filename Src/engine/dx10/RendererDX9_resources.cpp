@@ -1,6 +1,8 @@
 // The Direct3D 10 renderer's part of the registries: the current shader and vertex set forgotten
 // when they go, the drawing state forgotten when the registries are emptied, and the effects
-// compiled again after a scene load.
+// compiled again (after a scene load, a switch of the shadow set-up, a new device).
+#include <vector>
+
 #include "engine/Renderer/BackEndResources.h"
 #include "engine/dx10/RendererDX9.h"
 #include "engine/dx10/ShaderDX9_Effect.h"
@@ -28,12 +30,18 @@ void RendererDX9::forgetDrawingState() {
 
 void RendererDX9::reloadShaders() {
   LogTextureCounts(m_textures);
-  for (Shader* shader : m_effects.pool().elements()) {
+  reloadPoolEffects();
+  raise(18, nullptr);
+}
+
+void RendererDX9::reloadPoolEffects() {
+  // A copy: a compilation may add a variant to the pool.
+  const std::vector<Shader*> shaders = m_effects.pool().elements();
+  for (Shader* shader : shaders) {
     if (auto* effect = dynamic_cast<ShaderDX9_Effect*>(shader)) effect->rebuild();
   }
   // The bindings made for the old effects are gone with them.
   forgetDrawingState();
-  raise(18, nullptr);
 }
 
 }  // namespace crv

@@ -110,16 +110,17 @@ bool RendererDX9::createShadowMaps(bool withStatic) {
 
 void RendererDX9::releaseShadowMaps(bool withStatic) {
   m_shadowDepth.reset();
-  const auto release = [](Texture* texture) {
-    if (auto* own = dynamic_cast<TextureDX9*>(texture)) own->releaseDeviceTexture();
-  };
-  release(rendererTexture(TextureSlot::kShadowMap));
-  release(rendererTexture(TextureSlot::kSecondShadowMap));
-  release(m_shadowColourTexture.get());
+  releaseDeviceTexture(rendererTexture(TextureSlot::kShadowMap));
+  releaseDeviceTexture(rendererTexture(TextureSlot::kSecondShadowMap));
+  releaseDeviceTexture(m_shadowColourTexture.get());
   if (withStatic) {
-    release(rendererTexture(TextureSlot::kStaticShadowMap));
-    release(rendererTexture(TextureSlot::kMaterialsTexture));
+    releaseDeviceTexture(rendererTexture(TextureSlot::kStaticShadowMap));
+    releaseDeviceTexture(rendererTexture(TextureSlot::kMaterialsTexture));
   }
+}
+
+void RendererDX9::releaseDeviceTexture(Texture* texture) {
+  if (auto* own = dynamic_cast<TextureDX9*>(texture)) own->releaseDeviceTexture();
 }
 
 void RendererDX9::refreshShadowMaps() {

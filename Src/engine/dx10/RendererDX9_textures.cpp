@@ -201,10 +201,7 @@ Texture* RendererDX9::createTexture(const rSpecCreated* spec) {
   return MadeTexture([this, spec](TextureDX9& texture) { return recreateTextureByParams(texture, *spec); });
 }
 
-void RendererDX9::setTextureDivideFactor(uint32_t factor) {
-  const uint32_t before = textureDivideFactor();
-  Renderer::setTextureDivideFactor(factor);
-  if (m_device == nullptr || textureDivideFactor() == before) return;
+void RendererDX9::reloadTexturesAtDivideFactor() {
   // A copy: a texture's load may add another texture to the pool.
   const std::vector<Texture*> textures = textureContainer().pool().elements();
   for (Texture* texture : textures) {

@@ -1,7 +1,6 @@
 #include "engine/dx9/ClassRegistrationsDX9.h"
 
-#include "engine/Archive/EngineClassRegistration.h"
-#include "engine/Core/Object.h"
+#include "engine/Renderer/BackEndClassRegistration.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/ShaderDX9_Ex.h"
 #include "engine/dx9/TextureDX9.h"
@@ -10,17 +9,7 @@
 namespace crv {
 
 bool RegisterDX9Classes() {
-  static const bool registered = [] {
-    bool ok = true;
-    ok = RegisterEngineClass<Object, VerticesDX9>("crv::VerticesDX9") && ok;
-    ok = RegisterEngineClass<Object, TextureDX9>("crv::TextureDX9") && ok;
-    ok = RegisterEngineClass<Object, ShaderDX9>("crv::ShaderDX9") && ok;
-    ok = RegisterEngineClass<Object, ShaderDX9_Effect>("crv::ShaderDX9_Effect") && ok;
-    ok = RegisterEngineClass<Object, ShaderDX9_Ex>("crv::ShaderDX9_Ex") && ok;
-    ok = RegisterEngineClass<Renderer, RendererDX9>("crv::RendererDX9") && ok;
-    return ok;
-  }();
-  return registered;
+  return RegisterBackEndClasses<VerticesDX9, TextureDX9, ShaderDX9, ShaderDX9_Effect, ShaderDX9_Ex, RendererDX9>();
 }
 
 }  // namespace crv

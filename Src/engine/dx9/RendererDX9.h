@@ -104,10 +104,6 @@ class RendererDX9 : public BackEndRenderer, public DeviceOwnerDX9 {
   uint32_t getMaxAnisotropy() const override;
   void setAnisotropy(int32_t level) override;
   void createShadowTextures() override;
-  bool enableStaticShadows() override;
-  void disableStaticShadows() override;
-  void createAuxTexture() override;
-  void releaseAuxTexture() override;
   void setShadowMapSize(int32_t size, int32_t flag) override;
   void createSnapshotTargets() override;
   void renderShadowMap(SceneManager* scene) override;
@@ -246,9 +242,9 @@ class RendererDX9 : public BackEndRenderer, public DeviceOwnerDX9 {
   // Every texel of every level of a 2D 32-bit texture becomes the colour (ARGB); other textures
   // and formats are logged and left as they are.
   void fillTexture(Texture* texture, uint32_t colour);
-  // 64: the factor (0 is 1); with a ready device every texture is made again with it, the
-  // constructed textures are queued and engine event 19 is raised.
-  void setTextureDivideFactor(uint32_t factor) override;
+  // 64 (BackEndRenderer.h): every texture of the pool with a record or a name is made again.
+  void reloadTexturesAtDivideFactor() override;
+  bool deviceReady() const override { return m_device != nullptr && !m_deviceNotReady; }
   // 72: a material description first; else an effect file (a name containing ".fx") compiled into
   // an effect shader of that name; null when neither loads.
   Shader* loadShaderFromFile(const char16_t* name) override;
@@ -328,6 +324,7 @@ class RendererDX9 : public BackEndRenderer, public DeviceOwnerDX9 {
   // displaySettings read back from the framework's current device settings.
   void readDisplaySettings();
   void forgetDrawingState() override;
+  void releaseDeviceTexture(Texture* texture) override;
   // Every texture, stream and index buffer the device holds is unbound (before a reset).
   void unbindDeviceResources();
   // What a loss and a destruction both give up (the vertex sets aside).
@@ -395,10 +392,12 @@ class RendererDX9 : public BackEndRenderer, public DeviceOwnerDX9 {
   // The device textures of the shadow textures that have none (with the static and top-down
   // textures when asked; their (re)creation asks for a static bake); false without a device,
   // shadow map or colour target, or for an unknown shadow type.
-  bool createShadowMaps(bool withStatic);
+  bool createShadowMaps(bool withStatic) override;
   // The depth surface and the shadow textures' device textures go (the static and top-down ones
   // when asked); the objects and their records stay.
-  void releaseShadowMaps(bool withStatic);
+  void releaseShadowMaps(bool withStatic) override;
+  // Every effect of the pool compiles again (its permutation follows the shadow set-up).
+  void reloadPoolEffects() override;
   // What a device loss, a divide-factor change and the scene's clearing give up of the shadows:
   // releaseShadowMaps with the static textures.
   void releaseShadowTextures() { releaseShadowMaps(true); }
@@ -416,10 +415,7 @@ class RendererDX9 : public BackEndRenderer, public DeviceOwnerDX9 {
   // The reflection, refraction and haze targets (A8R8G8B8) and the water depth texture (D24S8)
   // made again at the screen size where they differ; a water main camera takes the new screen
   // parameters (1 / width, 1 / height, shadows on).
-  void fitSnapshotTargets();
-  // What a device loss, a divide-factor change and the scene's clearing give up of the four
-  // snapshot targets: their device textures (the objects and their records stay).
-  void releaseSnapshotTargets();
+  void fitSnapshotTargets() override;
   // The visibility of the sun from its measured pixels: the share of the sun square's projected
   // area they cover (0 for no pixels, without projecting anything).
   float sunVisibility(uint32_t visiblePixels) const;
@@ -435,8 +431,6 @@ class RendererDX9 : public BackEndRenderer, public DeviceOwnerDX9 {
   // A fresh texture object in place of the holder's (told to every effect), its device texture
   // made from the record when a device exists.
   void replaceTexture(Pointer<Texture>& holder, const rSpecCreated& spec);
-  // Every effect of the pool compiles again (its permutation follows the shadow set-up).
-  void reloadPoolEffects();
   // sunLightDirection = the sun light camera's forward axis, w = 1.
   void takeSunLightDirection();
   // The light camera's shadow map size and its reciprocal.

@@ -190,15 +190,12 @@ bool RendererDX9::createShadowMaps(bool withStatic) {
 
 void RendererDX9::releaseShadowMaps(bool withStatic) {
   m_shadowDepthSurface.reset();
-  const auto unload = [](Texture* texture) {
-    if (auto* dx9 = dynamic_cast<TextureDX9*>(texture)) dx9->unload();
-  };
-  unload(rendererTexture(TextureSlot::kShadowMap));
-  unload(rendererTexture(TextureSlot::kSecondShadowMap));
-  unload(m_shadowColourTarget.get());
+  releaseDeviceTexture(rendererTexture(TextureSlot::kShadowMap));
+  releaseDeviceTexture(rendererTexture(TextureSlot::kSecondShadowMap));
+  releaseDeviceTexture(m_shadowColourTarget.get());
   if (withStatic) {
-    unload(rendererTexture(TextureSlot::kStaticShadowMap));
-    unload(rendererTexture(TextureSlot::kMaterialsTexture));
+    releaseDeviceTexture(rendererTexture(TextureSlot::kStaticShadowMap));
+    releaseDeviceTexture(rendererTexture(TextureSlot::kMaterialsTexture));
   }
 }
 
@@ -222,28 +219,8 @@ void RendererDX9::setShadowMapSize(int32_t size, int32_t flag) {
   if (!m_shadowDepthSurface) m_shadowDepthSurface = makeDepthSurface(side);
 }
 
-bool RendererDX9::enableStaticShadows() {
-  Renderer::enableStaticShadows();
-  createShadowMaps(true);
-  reloadPoolEffects();
-  return true;
-}
-
-void RendererDX9::disableStaticShadows() {
-  if (auto* statics = dynamic_cast<TextureDX9*>(staticShadowMap())) statics->unload();
-  Renderer::disableStaticShadows();
-  reloadPoolEffects();
-}
-
-void RendererDX9::createAuxTexture() {
-  Renderer::createAuxTexture();
-  reloadPoolEffects();
-}
-
-void RendererDX9::releaseAuxTexture() {
-  if (Texture* clouds = cloudsShadowMap()) removeTextureFromContainer(clouds);
-  Renderer::releaseAuxTexture();
-  reloadPoolEffects();
+void RendererDX9::releaseDeviceTexture(Texture* texture) {
+  if (auto* dx9 = dynamic_cast<TextureDX9*>(texture)) dx9->unload();
 }
 
 // ---- the passes

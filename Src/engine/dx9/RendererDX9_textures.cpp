@@ -231,27 +231,13 @@ void RendererDX9::fillTexture(Texture* texture, uint32_t colour) {
   }
 }
 
-void RendererDX9::setTextureDivideFactor(uint32_t factor) {
-  Renderer::setTextureDivideFactor(factor);
-  if (m_device == nullptr || m_deviceNotReady) return;
-  // The shadow and snapshot textures are sized by the factor too: they give up their device
-  // textures and are made again as a reset makes them.
-  releaseShadowTextures();
-  releaseSnapshotTargets();
-  if (shadowType() != 0) {
-    createShadowTextures();
-    createShadowMaps(true);
-  }
-  fitSnapshotTargets();
-  queueAllConstructedTextures();
-  // File textures are read again at the new factor. One adopted without record or name has no way
-  // back: it keeps its device texture rather than being lost.
+void RendererDX9::reloadTexturesAtDivideFactor() {
+  // One adopted without record or name has no way back: it keeps its device texture rather than
+  // being lost.
   for (Texture* texture : m_textures.pool().elements()) {
     auto* own = dynamic_cast<TextureDX9*>(texture);
     if (own != nullptr && (own->spec() != nullptr || own->getName() != nullptr)) own->reload();
   }
-  buildTerrainHeightTexture();
-  raise(19, nullptr);
 }
 
 }  // namespace crv

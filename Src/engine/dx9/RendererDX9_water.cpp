@@ -90,13 +90,6 @@ void RendererDX9::fitSnapshotTargets() {
   }
 }
 
-void RendererDX9::releaseSnapshotTargets() {
-  for (TextureSlot slot : {TextureSlot::kReflectionTarget, TextureSlot::kRefractionTarget, TextureSlot::kHazeTarget,
-                           TextureSlot::kWaterDepthTexture}) {
-    if (auto* target = dynamic_cast<TextureDX9*>(rendererTexture(slot))) target->unload();
-  }
-}
-
 // ---- water passes
 
 void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {

@@ -71,6 +71,24 @@ class PlayedMission : public testing::Test {
         for (uint32_t x = left; x < right && x < image.width; ++x) count += accept(Pixel(x, y)) ? 1 : 0;
       return count;
     }
+    // The pixels (the border row aside) for which no pixel of `other` within one pixel of the
+    // place has every colour channel within `by`: the Direct3D 10 pixel centre lies half a pixel
+    // aside, so the two programs' edges are forgiven a pixel, and nothing else.
+    int UnlikeNear(const Picture& other, int by) const {
+      int count = 0;
+      for (uint32_t y = 1; y + 1 < Height() && y + 1 < other.Height(); ++y)
+        for (uint32_t x = 1; x + 1 < Width() && x + 1 < other.Width(); ++x) {
+          const auto p = Pixel(x, y);
+          bool near = false;
+          for (uint32_t dy = 0; dy < 3 && !near; ++dy)
+            for (uint32_t dx = 0; dx < 3 && !near; ++dx) {
+              const auto q = other.Pixel(x + dx - 1, y + dy - 1);
+              near = std::abs(p[0] - q[0]) <= by && std::abs(p[1] - q[1]) <= by && std::abs(p[2] - q[2]) <= by;
+            }
+          count += near ? 0 : 1;
+        }
+      return count;
+    }
   };
 
   // A screenshot file a script's "shot" step wrote (DDS, four bytes a pixel); nullopt for a

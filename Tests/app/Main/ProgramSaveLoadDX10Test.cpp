@@ -47,24 +47,6 @@ std::string LoadFromTheMenu() {
 const std::string kScript = "battle +2000\nshot before.dds\n" + SaveFromTheMenu() + "battle +2000\n" + LoadFromTheMenu() +
                             "frames 40\nbattle +500\nframes 40\nshot loaded.dds\n";
 
-// The pixels of `shot` for which no pixel of `other` within one pixel of the place has every
-// colour channel within `by` (the Direct3D 10 pixel centre lies half a pixel aside).
-int Unlike(const Picture& shot, const Picture& other, int by) {
-  int count = 0;
-  for (uint32_t y = 1; y + 1 < shot.Height(); ++y)
-    for (uint32_t x = 1; x + 1 < shot.Width(); ++x) {
-      const auto p = shot.Pixel(x, y);
-      bool near = false;
-      for (uint32_t dy = 0; dy < 3 && !near; ++dy)
-        for (uint32_t dx = 0; dx < 3 && !near; ++dx) {
-          const auto q = other.Pixel(x + dx - 1, y + dy - 1);
-          near = std::abs(p[0] - q[0]) <= by && std::abs(p[1] - q[1]) <= by && std::abs(p[2] - q[2]) <= by;
-        }
-      count += near ? 0 : 1;
-    }
-  return count;
-}
-
 // Grass: green well above red and blue.
 bool Grass(const std::array<int, 3>& p) { return p[1] > p[0] + 10 && p[1] > p[2] + 40; }
 
@@ -111,7 +93,7 @@ TEST_F(ProgramSaveLoadDX10Test, TheLoadedBattleIsDrawnAsFieldrunDrawsIt) {
   ASSERT_GT(grassBefore, 150000);
   EXPECT_GT(loaded->Count(0, 0, 1024, 300, Grass), grassBefore * 3 / 4);
   // Every pixel against `fieldrun`'s: the units, the flag, the house, the HUD's panels and minimap.
-  const int unlike = Unlike(*loaded, *fieldruns, 16) + Unlike(*fieldruns, *loaded, 16);
+  const int unlike = loaded->UnlikeNear(*fieldruns, 16) + fieldruns->UnlikeNear(*loaded, 16);
   EXPECT_LT(unlike, 1024 * 768 / 50) << "pixels unlike fieldrun's (both ways)";
   std::printf("%d pixels unlike fieldrun's loaded frame\n", unlike);
 }
@@ -196,7 +178,7 @@ TEST_F(ProgramSaveLoadAcrossTest, FieldrunsSaveLoadsInFieldrunDX10AndIsDrawnAlik
   const Picture& fieldruns = *Runs()[0].loaded;
   const Picture& tens = *Runs()[1].loaded;
   EXPECT_GT(tens.Count(0, 0, 1024, 300, Grass), 150000) << "the field, not the loading screen";
-  const int unlike = Unlike(tens, fieldruns, 16) + Unlike(fieldruns, tens, 16);
+  const int unlike = tens.UnlikeNear(fieldruns, 16) + fieldruns.UnlikeNear(tens, 16);
   EXPECT_LT(unlike, 1024 * 768 / 50) << "pixels unlike fieldrun's (both ways)";
   std::printf("%d pixels unlike fieldrun's load of its own save\n", unlike);
 }

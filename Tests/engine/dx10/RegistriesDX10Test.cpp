@@ -1,8 +1,8 @@
 // The Direct3D 10 renderer's registries: a static shadow texture made anew reaches the effects
 // that held the old one, a shader or vertex set that goes stops being the current one, the scene's
 // clean-ups forget the drawing state, a failed scene load frees what nothing holds, a material
-// description that cannot be made is none, a scene load compiles the effects again (so that they
-// take the textures that exist now), the resource report is logged, the camera turns at its eye,
+// description that cannot be made is none, a scene load and the static shadows' and clouds'
+// switches compile the effects again (so that they take the textures that exist now), the resource report is logged, the camera turns at its eye,
 // and nothing of the headless stand-in is inherited.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Archive/EngineRecords.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/SunLightCamera.h"
@@ -80,7 +81,8 @@ class RegistriesDX10 : public test::ResourcesDX10Test {
 // device textures are made: an effect compiled before must sample the new ones, not the objects
 // replaced, which nothing draws into.
 TEST_F(RegistriesDX10, ANewStaticShadowTextureReachesTheEffectsThatHeldTheOldOne) {
-  Renderer().enableStaticShadows();
+  // The shared part alone: the texture object without its device texture.
+  Renderer().crv::Renderer::enableStaticShadows();
   Renderer().createShadowTextures();
   crv::ShaderDX9_Effect* shader = Load(u"shaders/statics.fx", kStaticReceiver);
   ASSERT_NE(shader, nullptr);
@@ -134,6 +136,71 @@ TEST_F(RegistriesDX10, AReloadCompilesTheEffectsAgainWithTheTexturesThatExistNow
                      U16(std::to_string(Renderer().textureContainer().entries().size()))));
   EXPECT_TRUE(Logged(u"textures count : " + U16(std::to_string(Renderer().countTextures()))));
   EXPECT_EQ(Renderer().currentShader(), nullptr) << "the old effect's bindings are forgotten";
+}
+
+// The static shadows and the clouds switched off and on by their engine flags, as a scene script
+// or the console does mid-battle: every effect compiles again at each switch and samples the
+// textures that exist then, and the static texture switched back on has its device texture at
+// once and asks for a bake (without one the bake switched every shadow off).
+TEST_F(RegistriesDX10, TheStaticShadowsAndCloudsFlagsCompileTheEffectsAgainWithTheirTextures) {
+  const bool staticsWereOff = engine->checkDebugFlag(256), cloudsWereOff = engine->checkDebugFlag(512);
+  engine->clearDebugFlag(256);
+  engine->clearDebugFlag(512);
+  Renderer().createShadowTextures();
+  ASSERT_TRUE(Renderer().createShadowMaps(true));
+  crv::ShaderDX9_Effect* shader = Load(u"shaders/statics.fx", std::string("Texture2D Clouds : CloudsTexture;\n") +
+                                                                   kStaticReceiver);
+  ASSERT_NE(shader, nullptr);
+  const crv::Texture* statics = Renderer().rendererTexture(Slot::kStaticShadowMap);
+  ASSERT_NE(statics, nullptr);
+  ASSERT_EQ(Held(*shader, 13), statics);
+  ASSERT_NE(Held(*shader, 20), nullptr);
+
+  engine->setDebugFlag(256);
+  engine->setDebugFlag(512);
+  EXPECT_EQ(Renderer().rendererTexture(Slot::kStaticShadowMap), nullptr);
+  EXPECT_EQ(Held(*shader, 13), nullptr) << "compiled again without the static texture";
+  EXPECT_EQ(Held(*shader, 20), nullptr) << "nor the clouds";
+
+  engine->clearDebugFlag(256);
+  engine->clearDebugFlag(512);
+  auto* remade = dynamic_cast<crv::TextureDX9*>(Renderer().rendererTexture(Slot::kStaticShadowMap));
+  ASSERT_NE(remade, nullptr);
+  EXPECT_TRUE(remade->isLoaded());
+  ASSERT_NE(remade->params(), nullptr);
+  EXPECT_EQ(remade->params()->width, crv::RendererDX9::staticShadowSide(Renderer().sunLightCamera().shadowMapSize));
+  EXPECT_TRUE(Renderer().staticShadowsRefreshRequested());
+  EXPECT_EQ(Held(*shader, 13), remade);
+  ASSERT_NE(Renderer().rendererTexture(Slot::kCloudsShadowMap), nullptr);
+  EXPECT_EQ(Held(*shader, 20), Renderer().rendererTexture(Slot::kCloudsShadowMap));
+  EXPECT_TRUE(shader->initialized());
+  if (staticsWereOff) engine->setDebugFlag(256);
+  if (cloudsWereOff) engine->setDebugFlag(512);
+}
+
+// The device goes and a new one comes (a display mode with other multisampling, as the options'
+// quality presets ask for): the effects go with the old device and are compiled again on the new
+// one, and so is the shadow maps' depth buffer (the static texture, made again, asks for a bake).
+TEST_F(RegistriesDX10, ANewDeviceCompilesTheEffectsAgainAndMakesTheShadowDepthAgain) {
+  Renderer().enableStaticShadows();
+  Renderer().createShadowTextures();
+  ASSERT_TRUE(Renderer().createShadowMaps(true));
+  crv::ShaderDX9_Effect* shader = Load(u"shaders/statics.fx", kStaticReceiver);
+  ASSERT_NE(shader, nullptr);
+  ASSERT_TRUE(shader->initialized());
+  platform::d3d10::Device* device = Renderer().device();
+  ASSERT_NE(device, nullptr);
+  platform::d3d10::SurfaceDesc backBuffer;
+  backBuffer.width = Renderer().getScreenWidth();
+  backBuffer.height = Renderer().getScreenHeight();
+  Renderer().onDeviceDestroyed();
+  EXPECT_FALSE(shader->initialized()) << "no effect outlives its device";
+  EXPECT_EQ(Renderer().shadowDepth(), nullptr);
+  Renderer().onDeviceCreated(*device, backBuffer);
+  EXPECT_TRUE(shader->initialized());
+  EXPECT_EQ(Held(*shader, 13), Renderer().rendererTexture(Slot::kStaticShadowMap));
+  EXPECT_NE(Renderer().shadowDepth(), nullptr);
+  EXPECT_TRUE(Renderer().staticShadowsRefreshRequested());
 }
 
 TEST_F(RegistriesDX10, TheResourceReportCountsTheVertexSetsAndTextures) {

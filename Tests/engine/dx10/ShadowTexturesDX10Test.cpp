@@ -1,7 +1,7 @@
 // The Direct3D 10 renderer's shadow textures: the shadow map of the light camera's size in 32-bit
 // floats with its depth buffer, static shadow textures of at least 2048, an unknown shadow type
-// logged with nothing made, and a new map size written into the records that the next creation
-// takes.
+// logged with nothing made, a new map size written into the records that the next creation takes,
+// and a new texture quality that makes them again.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,9 +24,10 @@ class ShadowTexturesDX10 : public test::ResourcesDX10Test {
     ResourcesDX10Test::SetUp();
     m_typeWas = Light().shadowMode;
     m_sizeWas = Light().shadowMapSize;
+    // The shadow type first: switching the static shadows on makes their texture at once.
+    Light().shadowMode = crv::RendererDX9::kShadowTypeR32F;
     Renderer().enableStaticShadows();
     Renderer().createShadowTextures();
-    Light().shadowMode = crv::RendererDX9::kShadowTypeR32F;
   }
   void TearDown() override {
     if (engine) {
@@ -92,17 +93,42 @@ TEST_F(ShadowTexturesDX10, ANewSizeReachesTheRecordsAndTheStaticTexturesStayWith
   EXPECT_FALSE(Texture(Slot::kStaticShadowMap)->isLoaded()) << "flag 1 releases them too";
 }
 
-// The static bake needs the static texture's parameters: a texture object made without them (static
-// shadows switched on again after the maps were made) switches the shadows off with its text.
+// The static bake needs the static texture's parameters: a texture object made without them (as the
+// renderer's shared part makes it, before the back end gives it a device texture) switches the
+// shadows off with its text.
 TEST_F(ShadowTexturesDX10, StaticShadowsWithoutParametersSwitchTheShadowsOffWithTheirText) {
   Renderer().activateShadows(true, 0);
   ASSERT_TRUE(Renderer().shadowsActive());
   Renderer().disableStaticShadows();
-  Renderer().enableStaticShadows();
+  Renderer().crv::Renderer::enableStaticShadows();
   ASSERT_TRUE(Renderer().staticShadowsRefreshRequested());
   Renderer().renderStaticShadowMap(nullptr);
   EXPECT_TRUE(Logged(u"Error with Static Shadow Map Creating, SHADOWS SHITCHED OFF!!!"));
   EXPECT_FALSE(Renderer().shadowsActive());
+}
+
+// A new texture quality (the options' quality presets) makes the shadow textures and the water's
+// targets again as a new device makes them: nothing drawn at the old quality (a reflection, a bake)
+// is shown again.
+TEST_F(ShadowTexturesDX10, ANewDivisorMakesTheShadowTexturesAndTheWaterTargetsAgain) {
+  ASSERT_TRUE(Renderer().createShadowMaps(true));
+  Renderer().createSnapshotTargets();
+  Renderer().fitSnapshotTargets();
+  const auto view = [this](Slot slot) {
+    crv::TextureDX9* texture = Texture(slot);
+    return texture != nullptr ? texture->getD3DTexture() : nullptr;
+  };
+  const auto reflection = view(Slot::kReflectionTarget), statics = view(Slot::kStaticShadowMap);
+  ASSERT_NE(reflection, nullptr);
+  ASSERT_NE(statics, nullptr);
+  Renderer().setTextureDivideFactor(2);
+  EXPECT_NE(view(Slot::kReflectionTarget), nullptr);
+  EXPECT_NE(view(Slot::kReflectionTarget), reflection);
+  EXPECT_NE(view(Slot::kStaticShadowMap), nullptr);
+  EXPECT_NE(view(Slot::kStaticShadowMap), statics);
+  EXPECT_TRUE(Renderer().staticShadowsRefreshRequested());
+  EXPECT_NE(Renderer().shadowDepth(), nullptr);
+  Renderer().setTextureDivideFactor(1);
 }
 
 TEST_F(ShadowTexturesDX10, WithoutAShadowTypeTheStaticBakeClearsItsRequestAndDrawsNothing) {
