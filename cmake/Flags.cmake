@@ -17,6 +17,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options(-Wno-nonportable-include-path)
 endif()
 
+# GCC 12 at -O3 warns -Wrestrict inside libstdc++'s own std::string copies and appends (a false
+# positive of that compiler, gone in GCC 13). Only the Release build optimises that far; the test
+# builds keep the warning.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options($<$<CONFIG:Release>:-Wno-restrict>)
+endif()
+
 # The build stays warning-free; the test command makes every warning an error so that it stays so.
 if(FIELDRUN_WERROR)
   add_compile_options(-Werror)
