@@ -1,6 +1,6 @@
 #pragma once
 // crv::GroundHeightGrid: what the renderer may claim about a ground mesh that a scene draws. Over
-// the mesh's rectangle (seen from above) a grid of square cells holds, per cell, a height the mesh
+// the mesh's rectangle (seen from above) a grid of about square cells holds, per cell, a height the mesh
 // is nowhere below over the cell and one it is nowhere above: each triangle counts with its lowest
 // and highest corner in every cell its box touches, so the bounds are never wrong, only loose.
 // It is made only from a mesh that is one sheet over its whole rectangle (a triangle list whose
