@@ -4,19 +4,10 @@ namespace crv {
 namespace {
 
 void AppendGroups(const PriorityCell& priority, std::vector<Renderable>& out) {
-  if (!priority.used()) return;
-  for (uint32_t s = 0; s < priority.count(); ++s) {
-    const ShaderCell& shader = priority.child(s);
-    if (!shader.used()) continue;
-    for (uint32_t t = 0; t < shader.count(); ++t) {
-      const TextureCell& set = shader.child(t);
-      if (!set.used()) continue;
-      for (uint32_t v = 0; v < set.count(); ++v) {
-        const VertexCell& vertices = set.child(v);
-        for (uint32_t b = 0; b < vertices.count(); ++b) out.push_back(vertices.item(b));
-      }
-    }
-  }
+  priority.anyVertexCell([&out](const VertexCell& vertices) {
+    for (uint32_t b = 0; b < vertices.count(); ++b) out.push_back(vertices.item(b));
+    return false;
+  });
 }
 
 }  // namespace

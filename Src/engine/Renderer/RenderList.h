@@ -281,6 +281,24 @@ class PriorityCell : public IndexedCell<int32_t, Shader, ShaderCell> {
   // Every shader cell destroyed, the own array freed (the next insert allocates again).
   void reset();
   const std::vector<Renderable>& direct() const { return m_direct; }
+  // Each vertices cell of the shader and parameter-set cells used this frame, in draw order, until
+  // `visit` answers true; whether it did.
+  template <class Visit>
+  bool anyVertexCell(Visit&& visit) const {
+    if (!used()) return false;
+    for (uint32_t s = 0; s < count(); ++s) {
+      const ShaderCell& shader = child(s);
+      if (!shader.used()) continue;
+      for (uint32_t t = 0; t < shader.count(); ++t) {
+        const TextureCell& set = shader.child(t);
+        if (!set.used()) continue;
+        for (uint32_t v = 0; v < set.count(); ++v) {
+          if (visit(set.child(v))) return true;
+        }
+      }
+    }
+    return false;
+  }
 
  private:
   std::vector<Renderable> m_direct;

@@ -159,6 +159,7 @@ void Renderer::clearScene() {
   // The sun goes; a water main camera drops its surface.
   if (m_sun) m_sun->clear();
   if (CameraWater* camera = waterMainCamera()) camera->releaseWaterGeometry();
+  setGroundMesh(nullptr);
   // The queue goes undrawn; font and constructed-texture ids start again at 0.
   discardDrawQueue();
   m_fonts.clear();

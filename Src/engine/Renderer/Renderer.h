@@ -26,6 +26,7 @@
 #include "engine/Renderer/DisplaySettings.h"
 #include "engine/Renderer/DrawQueue.h"
 #include "engine/Renderer/GraphicsSettings.h"
+#include "engine/Renderer/GroundHeightGrid.h"
 #include "engine/Renderer/MaterialBuilder.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/RenderContainer.h"
@@ -454,6 +455,20 @@ class Renderer : public crvEventHandler {
   void updateWaterCamera(SceneManager* scene, float frameTime);
   // The main camera when it is a water camera, else null.
   CameraWater* waterMainCamera() const;
+  // The ground mesh the scene draws (opaque, writing depth, at its vertices' world positions, with
+  // a priority before the water's), given as what hides the water: its height grid is made from
+  // the mesh as it stands (GroundHeightGrid). A mesh that is not one sheet over its rectangle is
+  // logged and refused (false); null forgets the ground. A scene's clean-up forgets it too.
+  bool setGroundMesh(Vertices* mesh);
+  const GroundHeightGrid* groundHeights() const { return m_groundHeights.get(); }
+  // The parts of the water camera's surface that may show this frame, seen from above, and the
+  // height its placed box spans: the whole box unless the surface is level, the ground mesh is in
+  // the camera's list before the water and at rest, and the camera is the current one (the view
+  // matrix is its), a perspective one above both (WaterPartsShown). `depthStep`: the depth
+  // buffer's resolution (0 when it is not known: nothing is hidden). Empty parts when nothing of
+  // the surface shows; false without a surface.
+  bool waterPartsShown(CameraWater& camera, float depthStep, std::vector<GroundBox>& parts, float& lowY,
+                       float& highY) const;
   // ---- Up-snapshot: the request is kept for the next frame's renderSceneUpSnapshot (slot 36);
   // a side above maxSide is logged and maxSide is used.
   void requestUpSnapshot(const UpSnapshotRequest& request);
@@ -754,6 +769,9 @@ class Renderer : public crvEventHandler {
   std::vector<std::unique_ptr<renderFont>> m_fonts;
   // 5. The current water's settings, or null.
   std::unique_ptr<WaterSettings> m_waterSettings;
+  // Display-only: the scene's ground mesh and the height grid made from it (none without one).
+  Pointer<Vertices> m_groundMesh;
+  std::unique_ptr<GroundHeightGrid> m_groundHeights;
   // 6.
   int32_t m_cursorVisible = 1;
   // 7. The colour the back end clears the frame with.

@@ -2,16 +2,20 @@
 // water camera (and back), the switches the engine flags reach, the changes the scripts make and
 // the per-frame update of the water camera.
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <span>
+#include <string>
 
 #include "engine/Core/EngineServices.h"
-#include "engine/Renderer/crvWaterGeometry.h"
+#include "engine/Core/LogOutput.h"
+#include "engine/Core/ScriptingEngine.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/ShaderParametersSet.h"
+#include "engine/Renderer/crvWaterGeometry.h"
+#include "engine/Renderer/tB_Sun.h"
 #include "engine/Scene/CameraWater.h"
 #include "engine/Scene/SceneManager.h"
-#include "engine/Core/ScriptingEngine.h"
-#include "engine/Renderer/tB_Sun.h"
 
 namespace crv {
 namespace {
@@ -76,6 +80,59 @@ WaterDescription DescriptionOf(const WaterSettings& kept, const WaterSpeed& spee
 
 WaterSpeed SpeedOf(const WaterSettings& kept) {
   return {kept.speedX, kept.speedZ, kept.scaleFirst, kept.scaleSecond};
+}
+
+// Whether the list draws the mesh this frame before `priority` with a body placed at rest (its
+// owner's matrix the identity), so that it stands where its vertices say.
+bool DrawsAtRestBefore(const RenderList& list, const Vertices* mesh, int32_t priority) {
+  for (int32_t p = 0; p < priority && p < EN_PRIOR_TOTAL; ++p) {
+    const bool drawn = list.cell(p).anyVertexCell([mesh](const VertexCell& vertices) {
+      if (vertices.key().get() != mesh) return false;
+      for (uint32_t b = 0; b < vertices.count(); ++b) {
+        // What the body is drawn with: its owner's combined matrix.
+        GeometryNode* owner = vertices.item(b).body->owner();
+        if (owner != nullptr && owner->getCombinedMatrix() == kIdentityTransform) return true;
+      }
+      return false;
+    });
+    if (drawn) return true;
+  }
+  return false;
+}
+
+// The view the renderer draws with (its view matrix, a rotation and a translation, and the
+// camera's perspective bounds) as the hiding of the water needs it; false for an orthographic
+// camera or a matrix whose rotation part is not one.
+bool ViewOf(const STRIDE_FLOAT16& matrix, const Camera1& camera, float depthStep, WaterView& view) {
+  if (camera.orthographic() || !(depthStep > 0.0f)) return false;
+  // Row vectors: the columns of the rotation part are the view's right, up and forward axes.
+  const float* m = matrix.m;
+  const crvVec3 right{m[0], m[4], m[8]}, up{m[1], m[5], m[9]}, forward{m[2], m[6], m[10]};
+  const auto dot = [](const crvVec3& a, const crvVec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+  constexpr float kSlack = 1e-4f;
+  for (const crvVec3* axis : {&right, &up, &forward}) {
+    if (!(std::abs(dot(*axis, *axis) - 1.0f) < kSlack)) return false;
+  }
+  if (!(std::abs(dot(right, up)) < kSlack && std::abs(dot(up, forward)) < kSlack &&
+        std::abs(dot(forward, right)) < kSlack && m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f)) {
+    return false;
+  }
+  const Camera1::ProjectionBounds b = camera.getProjectionBounds();
+  view.eye = (right * m[12] + up * m[13] + forward * m[14]) * -1.0f;
+  view.nearZ = b.nearZ;
+  view.farZ = b.farZ;
+  view.depthStep = depthStep;
+  const float sideways = std::max(std::abs(b.left), std::abs(b.right));
+  const float upways = std::max(std::abs(b.bottom), std::abs(b.top));
+  view.widestTangent = std::sqrt(sideways * sideways + upways * upways) / b.nearZ;
+  const crvVec3 centre = view.eye + forward * b.nearZ;
+  int corner = 0;
+  for (const float x : {b.left, b.right}) {
+    for (const float y : {b.bottom, b.top}) {
+      view.nearCorners[static_cast<size_t>(corner++)] = centre + right * x + up * y;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -205,7 +262,61 @@ void Renderer::updateWaterCamera(SceneManager* scene, float frameTime) {
   scene->collectVisible(&camera->reflectionCamera());
 }
 
+bool Renderer::setGroundMesh(Vertices* mesh) {
+  m_groundMesh = nullptr;
+  m_groundHeights.reset();
+  if (mesh == nullptr) return true;
+  const crvVec3* positions = mesh->peekPosition();
+  const crvTriangle16* triangles = mesh->peekTriangles();
+  const int32_t used = std::min(mesh->getUsedTriangles(), mesh->GetTrianglesQuantity());
+  std::string why = "the mesh is no triangle list";
+  if (positions != nullptr && triangles != nullptr && used > 0 && mesh->getPrimitiveType() == Vertices::kTriangleList) {
+    m_groundHeights = GroundHeightGrid::FromMesh(
+        std::span<const crvVec3>(positions, static_cast<size_t>(mesh->GetVerticesQuantity())),
+        std::span<const crvTriangle16>(triangles, static_cast<size_t>(used)), why);
+  }
+  if (!m_groundHeights) {
+    crvLogOutputF(u"Renderer::setGroundMesh: the ground hides nothing: %S", why.c_str());
+    return false;
+  }
+  m_groundMesh = mesh;
+  return true;
+}
+
+bool Renderer::waterPartsShown(CameraWater& camera, float depthStep, std::vector<GroundBox>& parts, float& lowY,
+                               float& highY) const {
+  parts.clear();
+  crvWaterGeometry* surface = camera.waterGeometry();
+  const GeometryBody* body = surface != nullptr ? surface->getBody(0) : nullptr;
+  if (body == nullptr) return false;
+  const BoundVolume& own = surface->localVolume();
+  if (own.isEmpty()) return false;
+  // The surface is drawn where its placed transform puts its own box: the box of those corners.
+  const crvMat34 placed = surface->placedTransformation();
+  crvVec3 low = placed.transform(own.minimum), high = low;
+  for (int i = 1; i < 8; ++i) {
+    const crvVec3 corner =
+        placed.transform({(i & 1) != 0 ? own.maximum.x : own.minimum.x, (i & 2) != 0 ? own.maximum.y : own.minimum.y,
+                          (i & 4) != 0 ? own.maximum.z : own.minimum.z});
+    low = {std::min(low.x, corner.x), std::min(low.y, corner.y), std::min(low.z, corner.z)};
+    high = {std::max(high.x, corner.x), std::max(high.y, corner.y), std::max(high.z, corner.z)};
+  }
+  lowY = low.y;
+  highY = high.y;
+  const GroundBox whole{low.x, low.z, high.x, high.z};
+  WaterView view;
+  if (!(high.y == low.y) || !m_groundHeights || &camera != getCurrentCamera() ||
+      !DrawsAtRestBefore(camera.getRenderList().list(), m_groundMesh.get(), body->priority) ||
+      !ViewOf(viewMatrix(), camera, depthStep, view)) {
+    parts.push_back(whole);
+    return true;
+  }
+  parts = WaterPartsShown(m_groundHeights.get(), low.y, whole, view);
+  return true;
+}
+
 void Renderer::resetSceneEnvironment() {
+  setGroundMesh(nullptr);
   resetLights();
   m_sun->clear();
   if (CameraWater* camera = waterMainCamera()) camera->releaseWaterGeometry();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace crv {
@@ -52,6 +53,51 @@ void CutFace(std::vector<std::pair<crvVec3, Point>> face, std::vector<crvVec3>& 
   for (const auto& point : face) seen.push_back(point.first);
 }
 
+// The union of the rectangles as rectangles that do not overlap: in bands between their top and
+// bottom rows, the runs of columns some rectangle covers; a band with the same runs as the one
+// above lengthens its pieces.
+std::vector<TargetRect> Bands(const std::vector<TargetRect>& rects) {
+  std::vector<int32_t> rows;
+  for (const TargetRect& rect : rects) {
+    rows.push_back(rect.top);
+    rows.push_back(rect.bottom);
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  std::vector<TargetRect> pieces, open;
+  std::vector<std::pair<int32_t, int32_t>> runs, merged;
+  for (size_t k = 0; k + 1 < rows.size(); ++k) {
+    const int32_t top = rows[k], bottom = rows[k + 1];
+    runs.clear();
+    for (const TargetRect& rect : rects) {
+      if (rect.top <= top && rect.bottom >= bottom) runs.emplace_back(rect.left, rect.right);
+    }
+    std::sort(runs.begin(), runs.end());
+    merged.clear();
+    for (const auto& run : runs) {
+      if (!merged.empty() && run.first <= merged.back().second) {
+        merged.back().second = std::max(merged.back().second, run.second);
+      } else {
+        merged.push_back(run);
+      }
+    }
+    const bool same =
+        merged.size() == open.size() &&
+        std::equal(merged.begin(), merged.end(), open.begin(), [](const auto& run, const TargetRect& piece) {
+          return run.first == piece.left && run.second == piece.right;
+        });
+    if (same) {
+      for (TargetRect& piece : open) piece.bottom = bottom;
+      continue;
+    }
+    pieces.insert(pieces.end(), open.begin(), open.end());
+    open.clear();
+    for (const auto& run : merged) open.push_back({run.first, top, run.second, bottom});
+  }
+  pieces.insert(pieces.end(), open.begin(), open.end());
+  return pieces;
+}
+
 }  // namespace
 
 TargetRect WaterSampledRect(const crvVec3& low, const crvVec3& high, const std::array<float, 16>& eyeViewProjection,
@@ -97,6 +143,46 @@ TargetRect WaterSampledRect(const crvVec3& low, const crvVec3& high, const std::
   if (rect.left >= whole.right) rect.left = whole.right - 1;
   if (rect.top >= whole.bottom) rect.top = whole.bottom - 1;
   return rect;
+}
+
+std::vector<TargetRect> WaterPartsSampledRects(std::span<const GroundBox> parts, float lowY, float highY,
+                                               const std::array<float, 16>& eyeViewProjection,
+                                               const std::array<float, 16>& reflectionViewProjection, uint32_t width,
+                                               uint32_t height, float reach, size_t most) {
+  std::vector<TargetRect> rects;
+  for (const GroundBox& part : parts) {
+    const TargetRect rect = WaterSampledRect({part.x0, lowY, part.z0}, {part.x1, highY, part.z1}, eyeViewProjection,
+                                             reflectionViewProjection, width, height, reach);
+    if (!rect.empty()) rects.push_back(rect);
+  }
+  most = std::max<size_t>(most, 1);
+  std::vector<TargetRect> pieces = Bands(rects);
+  // Too many pieces: the two rectangles whose common one adds the least to what they cover become
+  // that one, until the union of what is left cuts into few enough.
+  const auto area = [](const TargetRect& r) { return int64_t{r.right - r.left} * (r.bottom - r.top); };
+  while (pieces.size() > most) {
+    size_t first = 0, second = 1;
+    int64_t least = 0;
+    for (size_t i = 0; i < rects.size(); ++i) {
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        const TargetRect& a = rects[i];
+        const TargetRect& b = rects[j];
+        const TargetRect common{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                                std::max(a.bottom, b.bottom)};
+        const TargetRect both{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                              std::min(a.bottom, b.bottom)};
+        const int64_t added = area(common) - area(a) - area(b) + (both.empty() ? 0 : area(both));
+        if ((i == 0 && j == 1) || added < least) first = i, second = j, least = added;
+      }
+    }
+    const TargetRect& a = rects[first];
+    const TargetRect& b = rects[second];
+    rects[first] = {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                    std::max(a.bottom, b.bottom)};
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(second));
+    pieces = Bands(rects);
+  }
+  return pieces;
 }
 
 }  // namespace crv

@@ -5,8 +5,11 @@
 // only there (the rest of its target is never sampled).
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "engine/Math/crvVec.h"
+#include "engine/Renderer/GroundHeightGrid.h"
 
 namespace crv {
 
@@ -24,5 +27,16 @@ struct TargetRect {
 TargetRect WaterSampledRect(const crvVec3& low, const crvVec3& high, const std::array<float, 16>& eyeViewProjection,
                             const std::array<float, 16>& reflectionViewProjection, uint32_t width, uint32_t height,
                             float reach);
+
+// The same for a surface of several parts (their boxes seen from above, between heights lowY and
+// highY): at most `most` rectangles that do not overlap and together hold every part's (their
+// union cut into bands of rows when that takes few enough pieces; else each overlap merged, then
+// the pair whose common rectangle adds the least area, until few enough); none when no part is
+// seen. With the eye's own matrix for the target and no reach they are the
+// screen rectangles the parts cover.
+std::vector<TargetRect> WaterPartsSampledRects(std::span<const GroundBox> parts, float lowY, float highY,
+                                               const std::array<float, 16>& eyeViewProjection,
+                                               const std::array<float, 16>& reflectionViewProjection, uint32_t width,
+                                               uint32_t height, float reach, size_t most);
 
 }  // namespace crv

@@ -94,6 +94,13 @@ const Function kFunctions[] = {
        return 0;
      }},
     {"setHeightMap", [](lua_State* L) { return SetHeightMap(L, false); }},
+    // The scene's ground mesh, which the renderer may then trust to hide what lies under it.
+    {"setGroundMesh",
+     [](lua_State* L) {
+       CheckArgs(L, "setGroundMesh", 1, {Obj("Vertices")});
+       if (EngineServices::pRenderer != nullptr) EngineServices::pRenderer->setGroundMesh(ObjectAt<Vertices>(L, 1));
+       return 0;
+     }},
     {"setHeightMap_Ext", [](lua_State* L) { return SetHeightMap(L, true); }},
     {"setCloudsShadowMap",
      [](lua_State* L) {

@@ -118,8 +118,22 @@ void RendererDX9::endEffect() {
 void RendererDX9::drawIndexed(int32_t startIndex, int32_t primitiveCount) {
   // Vertices the effect's declaration could not be fed from are not drawn.
   if (m_device == nullptr || m_currentVertices == nullptr || !m_currentVerticesBound) return;
-  m_device->DrawIndexedPrimitive(PrimitiveOf(*m_currentVertices), 0, 0, Unsigned(m_currentVertices->getUsedVertices()),
-                                 Unsigned(startIndex), Unsigned(primitiveCount));
+  const auto draw = [this, startIndex, primitiveCount] {
+    m_device->DrawIndexedPrimitive(PrimitiveOf(*m_currentVertices), 0, 0,
+                                   Unsigned(m_currentVertices->getUsedVertices()), Unsigned(startIndex),
+                                   Unsigned(primitiveCount));
+  };
+  // The water surface in its camera's frame: only where it may show past the ground.
+  if (m_currentVertices != m_waterCut.mesh || getCurrentCamera() != m_waterCut.camera) {
+    draw();
+    return;
+  }
+  for (const TargetRect& rect : m_waterCut.rects) {
+    m_device->SetScissorRect(d3d::Rect{rect.left, rect.top, rect.right, rect.bottom});
+    m_device->SetRenderState(d3d::RenderState::ScissorTestEnable, 1);
+    draw();
+  }
+  if (!m_waterCut.rects.empty()) m_device->SetRenderState(d3d::RenderState::ScissorTestEnable, 0);
 }
 
 void RendererDX9::drawBody(GeometryBody* body, int32_t startIndex, int32_t primitiveCount) {

@@ -46,6 +46,25 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 // How far the water shader's ripples move its reflection lookup at the most, as a share of the
 // target (it shifts the lookup by a tenth of the ripple normal's level part).
 constexpr float kRippleReach = 0.1f;
+// The most rectangles a water pass is drawn in (each draws its list once more): few, so that a
+// pond and a far strip of the surface need not take the whole stretch of target between them.
+constexpr size_t kMostCuts = 3;
+
+// One step of a depth buffer of that format; 0 for a format not known here.
+float DepthStepOf(d3d::Format format) {
+  switch (format) {
+    case d3d::Format::D16:
+      return 1.0f / 65536.0f;
+    // 24 bits, or a 32-bit depth that resolves at least as finely over the range drawn.
+    case d3d::Format::D24S8:
+    case d3d::Format::D24X8:
+    case d3d::Format::D32:
+      return 1.0f / 16777216.0f;
+    default:
+      return 0.0f;
+  }
+}
+
 // Texels of the terrain height texture that no sample reaches keep this height.
 
 }  // namespace
@@ -93,14 +112,23 @@ void RendererDX9::fitSnapshotTargets() {
 // ---- water passes
 
 void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {
+  m_waterCut = {};
   CameraWater* water = waterMainCamera();
   if (water == nullptr || m_device == nullptr) return;
+  // What of the surface may show past the ground, for the water camera's own draw (the frame's
+  // depth buffer decides) and for the parts of the reflection that draw is going to sample.
+  std::vector<GroundBox> parts;
+  float lowY = 0.0f, highY = 0.0f;
+  const std::shared_ptr<d3d::Surface> frameDepth = m_device->GetDepthStencilSurface();
+  const bool known = waterPartsShown(*water, frameDepth != nullptr ? DepthStepOf(frameDepth->GetDesc().format) : 0.0f,
+                                     parts, lowY, highY);
+  Camera1* previous = getCurrentCamera();
+  if (known && previous == water) cutWaterDraw(*water, parts, lowY, highY);
   const bool haze = water->isUnderwaterPassOn();
   const bool reflection = water->isReflectionPassOn();
   if (!haze && !reflection) return;
   const std::shared_ptr<d3d::Surface> depth = topLevel(rendererTexture(TextureSlot::kWaterDepthTexture));
   if (depth == nullptr) return;
-  Camera1* previous = getCurrentCamera();
   SavedTargetsDX9 saved(*m_device);
   m_device->SetDepthStencilSurface(depth);
   Texture* hazeTarget = rendererTexture(TextureSlot::kHazeTarget);
@@ -142,22 +170,25 @@ void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {
     // Drawn only where the surface can sample the picture: the rest of the target would show what
     // lies under the water or beside the surface, for nobody.
     const d3d::SurfaceDesc size = target->GetDesc();
-    const TargetRect sampled = reflectionSampledRect(*water, eye, size.width, size.height);
-    const d3d::Rect rect{sampled.left, sampled.top, sampled.right, sampled.bottom};
-    const bool cut = !sampled.empty() && (sampled.left > 0 || sampled.top > 0 ||
-                                          sampled.right < static_cast<int32_t>(size.width) ||
-                                          sampled.bottom < static_cast<int32_t>(size.height));
-    if (cut) {
-      m_device->SetScissorRect(rect);
-      m_device->SetRenderState(d3d::RenderState::ScissorTestEnable, 1);
-    }
+    const TargetRect whole{0, 0, static_cast<int32_t>(size.width), static_cast<int32_t>(size.height)};
+    const std::vector<TargetRect> sampled =
+        known ? WaterPartsSampledRects(parts, lowY, highY, eye, water->reflectionMatrix(), size.width, size.height,
+                                       kRippleReach, kMostCuts)
+              : std::vector<TargetRect>{whole};
+    const bool cut = !(sampled.size() == 1 && sampled.front() == whole);
     water->selectMirrorPlane();
     setRenderPass(3);
     applyFrameParameters();
     // The whole target is cleared (cheap next to shading), so that what is not drawn is defined.
     m_device->Clear(0, nullptr, kClearAll, clearColor(), 1.0f, 0);
-    if (!sampled.empty()) mirror.renderList();
-    if (cut) m_device->SetRenderState(d3d::RenderState::ScissorTestEnable, 0);
+    for (const TargetRect& rect : sampled) {
+      if (cut) {
+        m_device->SetScissorRect(d3d::Rect{rect.left, rect.top, rect.right, rect.bottom});
+        m_device->SetRenderState(d3d::RenderState::ScissorTestEnable, 1);
+      }
+      mirror.renderList();
+    }
+    if (cut && !sampled.empty()) m_device->SetRenderState(d3d::RenderState::ScissorTestEnable, 0);
     raise(EngineEvent::kWaterReflectionDrawn, &m_frameMatrices);
     setRenderPass(0);
     m_currentShader = nullptr;
@@ -165,24 +196,24 @@ void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {
   }
 }
 
-TargetRect RendererDX9::reflectionSampledRect(CameraWater& water, const std::array<float, 16>& eye, uint32_t width,
-                                              uint32_t height) {
-  const TargetRect whole{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+void RendererDX9::cutWaterDraw(CameraWater& water, const std::vector<GroundBox>& parts, float lowY, float highY) {
   crvWaterGeometry* surface = water.waterGeometry();
-  if (surface == nullptr) return whole;
-  const BoundVolume& own = surface->localVolume();
-  if (own.isEmpty()) return whole;
-  // The surface is drawn where its placed transform puts its own box: the box of those corners.
-  const crvMat34 placed = surface->placedTransformation();
-  crvVec3 low = placed.transform(own.minimum), high = low;
-  for (int i = 1; i < 8; ++i) {
-    const crvVec3 corner = placed.transform({(i & 1) != 0 ? own.maximum.x : own.minimum.x,
-                                             (i & 2) != 0 ? own.maximum.y : own.minimum.y,
-                                             (i & 4) != 0 ? own.maximum.z : own.minimum.z});
-    low = {std::min(low.x, corner.x), std::min(low.y, corner.y), std::min(low.z, corner.z)};
-    high = {std::max(high.x, corner.x), std::max(high.y, corner.y), std::max(high.z, corner.z)};
-  }
-  return WaterSampledRect(low, high, eye, water.reflectionMatrix(), width, height, kRippleReach);
+  const GeometryBody* body = surface != nullptr ? surface->getBody(0) : nullptr;
+  const std::shared_ptr<d3d::Surface> target = m_device->GetRenderTarget(0);
+  if (body == nullptr || !body->vertices || target == nullptr) return;
+  // The scissor is in the target's pixels: only a viewport over the whole target maps the
+  // projection onto them as the rectangle assumes.
+  const d3d::SurfaceDesc size = target->GetDesc();
+  const d3d::Viewport viewport = m_device->GetViewport();
+  if (viewport.x != 0 || viewport.y != 0 || viewport.width != size.width || viewport.height != size.height) return;
+  const CameraWater::Matrix eye = ViewProjectionOf(viewMatrix(), projectionMatrix());
+  std::vector<TargetRect> shown =
+      WaterPartsSampledRects(parts, lowY, highY, eye, eye, size.width, size.height, 0.0f, kMostCuts);
+  const TargetRect whole{0, 0, static_cast<int32_t>(size.width), static_cast<int32_t>(size.height)};
+  if (shown.size() == 1 && shown.front() == whole) return;
+  m_waterCut.mesh = body->vertices.get();
+  m_waterCut.camera = &water;
+  m_waterCut.rects = std::move(shown);
 }
 
 bool RendererDX9::effectsSample(const Texture* texture) {

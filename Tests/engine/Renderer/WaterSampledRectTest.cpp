@@ -2,7 +2,10 @@
 // eye, carried into the target, widened by the ripples' reach and a texel for the filter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <span>
+#include <vector>
 
 #include "engine/Renderer/WaterSampledRect.h"
 
@@ -47,6 +50,36 @@ TEST(WaterSampledRect, KeepsTheEdgeTexelOfASurfacePastTheTarget) {
   eye[12] = -4.0f;
   const TargetRect rect = crv::WaterSampledRect({4.0f, -0.125f, 0.0f}, {4.25f, 0.125f, 0.0f}, eye, kFlat, 64, 64, 0.0f);
   EXPECT_EQ(rect, (TargetRect{63, 27, 64, 37}));
+}
+
+// Clip x and y from the world's x and z: parts of a level surface seen from straight above.
+constexpr Matrix kAbove = {1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+
+// Overlapping parts: their union in pieces that overlap nowhere and cover it exactly, or (with
+// fewer allowed) rectangles that still hold it.
+TEST(WaterPartsSampledRects, CutsTheUnionOfThePartsIntoPiecesThatDoNotOverlap) {
+  const crv::GroundBox parts[] = {{-0.5f, 0.0f, 0.25f, 0.5f}, {0.0f, -0.25f, 0.5f, 0.25f}, {3.0f, 3.0f, 4.0f, 4.0f}};
+  // Each part's rectangle (a texel more on every side), the last one out of view.
+  const TargetRect a{15, 15, 41, 33}, b{31, 23, 49, 41};
+  const auto inside = [](const TargetRect& r, int x, int y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+  };
+  for (const size_t most : {size_t{3}, size_t{8}}) {
+    const std::vector<TargetRect> pieces =
+        crv::WaterPartsSampledRects(parts, 0.0f, 0.0f, kAbove, kAbove, 64, 64, 0.0f, most);
+    EXPECT_LE(pieces.size(), most);
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        const auto count =
+            std::count_if(pieces.begin(), pieces.end(), [&](const TargetRect& r) { return inside(r, x, y); });
+        ASSERT_EQ(count, inside(a, x, y) || inside(b, x, y) ? 1 : 0) << x << ", " << y << " with " << most;
+      }
+    }
+  }
+  EXPECT_EQ(crv::WaterPartsSampledRects(parts, 0.0f, 0.0f, kAbove, kAbove, 64, 64, 0.0f, 1),
+            std::vector<TargetRect>{(TargetRect{15, 15, 49, 41})});
+  EXPECT_TRUE(
+      crv::WaterPartsSampledRects(std::span(parts).last(1), 0.0f, 0.0f, kAbove, kAbove, 64, 64, 0.0f, 3).empty());
 }
 
 }  // namespace

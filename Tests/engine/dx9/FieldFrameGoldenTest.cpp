@@ -29,8 +29,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Math/crvMatrix.h"
+#include "engine/Renderer/Renderer.h"
+#include "engine/Scene/CameraWater.h"
 #include "engine/Scene/ItemController.h"
 #include "platform/D3D9/D3DXTexture.h"
 #include "platform/D3D9/ImageCodec.h"
@@ -93,6 +96,38 @@ TEST_F(FieldFrameOnOpenGl, TheProgramsFrameOfTheSampleFieldMatchesItsGoldenImage
   ADD_FAILURE() << compared.outliers << " pixels differ by more than " << test::kGoldenTolerance << " (at most "
                 << compared.allowed << " may; the largest difference is " << compared.largest << "); the frame drawn is "
                 << drawn.string();
+}
+
+// What of the water the frame's camera may see, taken once its scene passes are drawn (its list
+// still full): the parts the renderer keeps of the surface.
+class WaterPartsOfTheFrame : public crvEventHandler {
+ public:
+  void handleEvent(int32_t kind, int32_t /*subCommand*/, void* /*userData*/) override {
+    crv::Renderer* renderer = crv::Renderer::instance();
+    crv::CameraWater* water = renderer != nullptr ? renderer->waterMainCamera() : nullptr;
+    if (kind != crv::EngineEvent::kScenePassesDone || water == nullptr) return;
+    float low = 0.0f, high = 0.0f;
+    known = renderer->waterPartsShown(*water, 1.0f / 16777216.0f, parts, low, high);
+  }
+  bool Shows(float x, float z) const {
+    return std::any_of(parts.begin(), parts.end(),
+                       [x, z](const crv::GroundBox& b) { return x >= b.x0 && x <= b.x1 && z >= b.z0 && z <= b.z1; });
+  }
+  bool known = false;
+  std::vector<crv::GroundBox> parts;
+};
+
+// The scene's ground mesh hides the water under the field from the start view; the pond (dug below
+// the water at 94, 54) and the water beyond the ground's far edge stay.
+TEST_F(FieldFrameOnOpenGl, TheWaterUnderTheFieldIsLeftOutAndThePondKept) {
+  LoadField();
+  WaterPartsOfTheFrame water;
+  Frames(3);
+  ASSERT_TRUE(water.known);
+  EXPECT_TRUE(water.Shows(94.0f, 54.0f));
+  EXPECT_TRUE(water.Shows(100.0f, 1000.0f));
+  EXPECT_FALSE(water.Shows(32.0f, 32.0f));
+  EXPECT_FALSE(water.Shows(0.0f, 10.0f));
 }
 
 // Where a pixel of the start view meets the level plane at `height`, for a vertical field of view

@@ -74,6 +74,8 @@ end
 -- "r2.msd": a rigid mesh whose second texture, over the second coordinates, details the first.
 insertBody(ground, "r2.msd", { [TEXTURE_DIFFUSE] = "data/scenes/grass.dds",
                                [TEXTURE_DIFFUSE1] = "data/scenes/ground_variation.dds" })
+-- The renderer may trust this mesh, drawn opaque where its vertices are, to hide the water under it.
+setGroundMesh(ground)
 
 -- ---- The crossroads' two roads, as the minimap shows them: sand strips 3 m wide along x = 32 and
 -- z = 32 across the field, a hand's breadth above the grass.
