@@ -438,9 +438,9 @@ TEST_F(ProgramInGameSaveTest, TheInGameMenuLoadsTheBattleItSavedAndItPlaysOnWith
   std::filesystem::remove_all(folder, error);
 }
 
-// The save rows' pictures, played from the main menu: the sample campaign's mission saved from the
-// in-game menu, then the main menu's load page. Beside it lie saves holding only their
-// descriptions, for kinds a short run does not reach: a survival battle, a skirmish, the
+// The save rows' pictures, played from the main menu: the sample campaign's mission and the
+// survival battle, each saved from the in-game menu, then the main menu's load page. Beside them
+// lie saves holding only their descriptions, for kinds a short run does not reach: a skirmish, the
 // campaign's autosave after its last mission (its closing entry), a single battle of the plain
 // field, which has no picture, and one whose scenario name is a path out of the pictures' folder.
 // Each row's picture place shows its mission's picture, the one its own page shows; the plain
@@ -495,6 +495,8 @@ TEST_F(ProgramSaveRowsTest, EachSaveRowShowsItsMissionsPictureAndARowWithoutOneS
   std::string script = "wait btn_OnFrontNewCampaign\nwindow btn_OnFrontNewCampaign\n" + click +
                        "wait btnStartCampaign_usa\nwindow btnStartCampaign_usa\n" + click +
                        "wait btnStartCombat\nframes 12\nwindow btnStartCombat\n" + click + "battle 2000\n" +
+                       saveAndLeave + "wait btn_OnFrontSurvival enabled\nwindow btn_OnFrontSurvival\n" + click +
+                       "wait btnStartSurvival\nframes 10\nwindow btnStartSurvival\n" + click + "battle 2000\n" +
                        saveAndLeave + "wait btn_OnFrontLoad enabled\nwindow btn_OnFrontLoad\n" + click +
                        "wait btnLoadGame\nframes 50\nshot load_page.dds\nwindow sprIcon\n";
   for (const Row& row : rows) script += std::string("window lbText text ") + row.text + "\n";
@@ -511,10 +513,6 @@ TEST_F(ProgramSaveRowsTest, EachSaveRowShowsItsMissionsPictureAndARowWithoutOneS
     saves.push_back(home / name);
     WriteDescriptionOnly(saves.back(), info);
   };
-  // A survival battle saves as a skirmish of its own scenario. Played from the menu and saved after
-  // the campaign's battle, the program once stopped logging after that save until it was killed
-  // (one run in many, under load): the row is checked from its description until that is found.
-  describe("270101_130000.skirmish", u"skirmish", u"sample_survival", 3000, 0);
   describe("270101_120000.skirmish", u"skirmish", u"sample_skirmish", 125000, 0);
   describe("270101_110000.nest", u"nest", u"sample_campaign_won", 0, 2);
   describe("270101_100000.simple", u"simple", u"sample_field", 3725000, 0);
@@ -527,7 +525,8 @@ TEST_F(ProgramSaveRowsTest, EachSaveRowShowsItsMissionsPictureAndARowWithoutOneS
   const int exit = PlayFromTheMenu(script, "profile set settings/tutorial/completed Done", saves, folder, log);
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(exit, 0) << "the program's exit";
-  EXPECT_EQ(SavesOf(folder).size(), saves.size() + 1) << "the campaign's battle was saved beside the others";
+  EXPECT_EQ(SavesOf(folder).size(), saves.size() + 2)
+      << "the campaign and the survival battle were saved beside the others";
   [&] {
     const std::optional<PlayedMission::Picture> shot = ReadShot(folder + "/load_page.dds");
     ASSERT_TRUE(shot.has_value()) << "the load page's shot";

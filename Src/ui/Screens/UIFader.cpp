@@ -1,6 +1,9 @@
 #include "ui/Screens/UIFader.h"
 
-#include "engine/Facade/corvidEng.h"
+#include <algorithm>
+#include <cmath>
+
+#include "app/Hooks/AppTime.h"
 #include "zorez/XWin/kvEffect.h"
 
 namespace {
@@ -25,7 +28,8 @@ UIFader::UIFader(kv::XWin* main, int32_t flags, kv::XWin* from, kv::XWin* to)
       m_main(main),
       m_nFlags(flags),
       m_zFrom(from != nullptr ? from->GetId() : -1),
-      m_zTo(to != nullptr ? to->GetId() : -1) {
+      m_zTo(to != nullptr ? to->GetId() : -1),
+      m_fLastTime(GetTimeSeconds(true)) {
   main->InsertChild(this, false);
   g_running = this;
   if (from != nullptr && from != to) {
@@ -83,7 +87,10 @@ bool UIFader::Run() {
   bool done = window == nullptr;
   if (!done && window->GetEffect() != nullptr && window->GetEffect()->IsStopped()) done = true;
   if (!done) {
-    m_fElapsed += corvidEngGetFrameTime();
+    // The wall clock, not the game's: the battle's pause stops the game clock.
+    const float now = GetTimeSeconds(true);
+    m_fElapsed += std::min(std::fabs(now - m_fLastTime), kMaxFrameSeconds);
+    m_fLastTime = now;
     done = m_fElapsed > kMaxSeconds;
   }
   if (done) {

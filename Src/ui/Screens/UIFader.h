@@ -5,9 +5,12 @@
 // it counts drawn frames and, at the fourth (the first without an incoming window), gives the
 // outgoing window a 0.3 s fade-out and the incoming one a 0.25 s fade-in. It ends when the
 // outgoing window's effect (else the incoming one's) has finished, when both windows are gone,
-// or after 4 s of engine frame time; ending leaves both windows without an effect and the
-// outgoing one hidden, or destroyed with kDestroyFrom. While it runs the outgoing window is
-// disabled (the mouse goes to the windows under it); the end gives its flag back.
+// or after 4 s of the wall clock (at most one second a frame); ending leaves both windows without
+// an effect and the outgoing one hidden, or destroyed with kDestroyFrom. While it runs the
+// outgoing window is disabled (the mouse goes to the windows under it); the end gives its flag
+// back. The limit runs on while the battle is paused: an effect advances only while its window
+// draws, and a fade whose windows went (the in-game menu's pages, closed by a save) must still end,
+// or the screen it holds back (the saving screen the logic waits for) would never come.
 // Rules: main thread only. The main window owns it; it destroys itself in its Run.
 #include <cstdint>
 
@@ -17,8 +20,10 @@ class UIFader : public kv::XWin {
  public:
   // The flag that destroys the outgoing window at the end (otherwise it is hidden).
   static constexpr int32_t kDestroyFrom = 0x100;
-  // A fade whose effect never finishes ends after this much frame time.
+  // A fade whose effect never finishes ends after this much of the wall clock.
   static constexpr float kMaxSeconds = 4.0f;
+  // A frame counts at most this much.
+  static constexpr float kMaxFrameSeconds = 1.0f;
 
   // At the front of the main window's children; from and to may each be null.
   UIFader(kv::XWin* main, int32_t flags, kv::XWin* from, kv::XWin* to);
@@ -42,6 +47,7 @@ class UIFader : public kv::XWin {
   int32_t m_zFrom;
   int32_t m_zTo;
   float m_fElapsed = 0.0f;
+  float m_fLastTime;  // the wall clock at the last count
   int32_t m_nFrames = 0;
   bool m_bFromEnabled = false;  // the outgoing window took the mouse before the fade
 };

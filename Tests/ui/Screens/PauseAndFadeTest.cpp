@@ -160,6 +160,17 @@ class FadeTest : public MainWindowFixture {
     crv::getEngineTimer()->update();
     Frame();
   }
+  // Steps frames until the running fade ends (at most 40), the one scheduled screen held back
+  // meanwhile; the frames stepped.
+  int FramesUntilTheFadeEnds() {
+    int frames = 0;
+    while (UIFader::GetRunning() != nullptr && frames < 40) {
+      EXPECT_EQ(main->GetPendingCount(), 1u) << "no switching while the fade runs";
+      Step();
+      ++frames;
+    }
+    return frames;
+  }
   void DrawFader(int times) {
     for (int i = 0; i < times; ++i) UIFader::GetRunning()->onDraw();
   }
@@ -229,15 +240,34 @@ TEST_F(FadeTest, AnUnfinishedFadeEndsAfterFourSecondsAndFreezesSwitching) {
   const int32_t w1Id = w1->GetId();
   main->FadeBetween(w1, w2, 0x101);
   main->ScheduleShow(w1, true);
-  int frames = 0;
-  while (UIFader::GetRunning() != nullptr && frames < 40) {
-    EXPECT_EQ(main->GetPendingCount(), 1u) << "no switching while the fade runs";
-    Step();
-    ++frames;
-  }
+  const int frames = FramesUntilTheFadeEnds();
   EXPECT_EQ(frames, 17) << "4 s of quarter-second frames, then the next";
   EXPECT_FALSE(Alive(w1Id)) << "flag 0x100 destroys the outgoing window";
   EXPECT_EQ(w2->GetEffect(), nullptr);
+}
+
+// The battle paused (the in-game menu open) stops the engine's game clock, not the wall clock the
+// limit counts: a fade whose windows no longer draw (the menu's pages, gone with the menu after a
+// save) still ends after 4 s and lets the switching show the screen held back behind it (the
+// saving screen, whose ready event the logic waits for: it waited for ever). Nothing here draws,
+// so no effect ever finishes; the outgoing window went, the incoming one is hidden under its parent.
+TEST_F(FadeTest, AFadeEndsOnTheWallClockWhileTheBattleIsPaused) {
+  auto* pages = Screen(u"Pages");
+  auto* statistics = new kv::XWin(pages, kv::kvString(u"Statistics"));
+  auto* save = new kv::XWin(pages, kv::kvString(u"Save"));
+  auto* saving = Screen(u"Saving");
+  corvidEngSetTimerPaused(true);
+  main->FadeBetween(statistics, save, 1);
+  DrawFader(4);
+  statistics->Destroy();
+  pages->ModifyFlags(0, kv::XWin::kVisible);
+  main->ScheduleShow(saving, true);
+  const int frames = FramesUntilTheFadeEnds();
+  corvidEngSetTimerPaused(false);
+  EXPECT_EQ(frames, 17) << "4 s of quarter-second frames, then the next";
+  Step();
+  EXPECT_EQ(main->GetCurrentScreen(), saving) << "the screen held back shows";
+  EXPECT_TRUE(Shown(saving));
 }
 
 TEST_F(FadeTest, AFadeWhoseWindowsAreGoneEndsAtTheNextFrame) {
