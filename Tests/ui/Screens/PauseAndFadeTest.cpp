@@ -13,6 +13,7 @@
 #include "app/Hooks/PauseRequests.h"
 #include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
+#include "tests/ZORez/XWin/RecordingRenderer.h"
 #include "tests/ui/Screens/MainWindowFixture.h"
 #include "ui/Screens/UIFader.h"
 #include "ui/Screens/UIGamePauser.h"
@@ -180,6 +181,8 @@ class FadeTest : public MainWindowFixture {
     uint32_t colour = 0xFFFFFFFFu;
     w->GetEffect()->Apply(colour);
   }
+  // Outlives the main window, which the fixture's end destroys.
+  test::RecordingRenderer recorder;
 };
 
 TEST_F(FadeTest, ASecondFadeInTheSameFrameEndsTheFirst) {
@@ -268,6 +271,64 @@ TEST_F(FadeTest, AFadeEndsOnTheWallClockWhileTheBattleIsPaused) {
   Step();
   EXPECT_EQ(main->GetCurrentScreen(), saving) << "the screen held back shows";
   EXPECT_TRUE(Shown(saving));
+}
+
+// A page that draws one text.
+struct Page : kv::XWin {
+  Page(kv::XWin* parent, bool shown) : kv::XWin(parent, kv::kvString(u"Page")) {
+    if (!shown) ModifyFlags(0, kVisible);
+  }
+  void onDraw() override {
+    GetRenderer()->DrawTextAt(0, u"page", 4, 4, 0xFFFFFFFFu);
+    kv::XWin::onDraw();
+  }
+};
+
+// Frames drawn in full, each a quarter second on both clocks: the fade-out starts on the fourth
+// and has run its 0.3 s at the sixth's draw, so the seventh's frame work ends the fade. A screen
+// drawn with nothing of its own to draw ends there too (the main menu once its page and background
+// slid away for a battle started from a front page: its fade to the loading screen held the
+// switching for the 4 s limit), as does one whose only page is hidden under it.
+TEST_F(FadeTest, AnOutgoingScreenEndsWithItsFadeOutWhateverItDraws) {
+  services.renderer = &recorder;
+  ASSERT_TRUE(main->CreateRenderers());
+  struct Case {
+    const char* name;
+    bool page;
+    bool pageShown;
+    size_t draws;  // of the outgoing screen while it fades
+  };
+  const Case cases[] = {
+      {"its page shown", true, true, 6},
+      {"its page hidden", true, false, 0},
+      {"nothing under it", false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* from = Screen(u"From");
+    if (c.page) new Page(from, c.pageShown);
+    auto* to = Screen(u"To");
+    main->FadeBetween(from, to, 1);
+    recorder.draws.clear();
+    int frames = 0;
+    while (UIFader::GetRunning() != nullptr && frames < 40) {
+      services.now += 0.25f;
+      Step();
+      main->onDraw();
+      ++frames;
+    }
+    EXPECT_EQ(frames, 7);
+    EXPECT_EQ(recorder.draws.size(), c.draws);
+    if (!recorder.draws.empty()) {
+      EXPECT_EQ(recorder.draws.front().colour >> 24, 255u) << "before the fade-out";
+      EXPECT_EQ(recorder.draws.back().colour >> 24, 0u) << "its last frame at the fade-out's end, not back in full";
+    }
+    EXPECT_FALSE(Shown(from)) << "hidden at the end";
+    EXPECT_EQ(to->GetEffect(), nullptr);
+    from->Destroy();
+    to->Destroy();
+  }
+  services.renderer = nullptr;
 }
 
 TEST_F(FadeTest, AFadeWhoseWindowsAreGoneEndsAtTheNextFrame) {

@@ -129,6 +129,11 @@ void kvEffect::PushActive(kvEffect* effect) {
   if (effect->m_flags & kRunning) {
     s_active.push_back(effect);
     NoteActiveChanged();
+    // Its window is drawn: the effect runs on the clock whether or not a draw inside follows (a
+    // window whose contents are all hidden would otherwise never finish its fade). Advanced once
+    // pushed, so that the frame in which it finishes still draws under it.
+    uint32_t colour = kOpaqueWhite;
+    effect->Advance(colour);
   }
 }
 

@@ -4,7 +4,8 @@
 // "alpha: 0.30; duration:0.2; endless:1". A control applies an effect to a colour it draws with;
 // while a window with an effect is drawn, the effect sits on the global active list, and the
 // effect renderer multiplies the colour of every draw by each effect on the list, so nested
-// effects multiply. kvEffectStackMark cuts the list back after a subtree was drawn.
+// effects multiply. A window's effect advances with every draw of the window, whatever its
+// subtree draws. kvEffectStackMark cuts the list back after a subtree was drawn.
 // Rules: main thread only; the active list holds pointers it does not own and is filled and
 // emptied inside one drawing pass. The clock is the toolkit services' wall clock.
 #include <cstddef>
@@ -62,7 +63,8 @@ class kvEffect {
   // The colour of the key "color" as 0xRRGGBB (recorded, not drawn).
   uint32_t GetColour() const { return (uint32_t{m_colour[0]} << 16) | (uint32_t{m_colour[1]} << 8) | m_colour[2]; }
 
-  // A pending stop request is carried out; a running effect is then appended to the active list.
+  // A pending stop request is carried out; a running effect is then appended to the active list
+  // and advanced (a window drawn under it runs it even when nothing inside draws).
   static void PushActive(kvEffect* effect);
   // Applies every active effect to the colour, in list order. Every draw of the effect renderer
   // asks, mostly of an empty list: inline, so that asking costs no call.
