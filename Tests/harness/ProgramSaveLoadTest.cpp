@@ -151,6 +151,13 @@ int PlayFromTheMenu(const std::string& script, const std::string& startup,
   return exit;
 }
 
+// How many of the script's "battle" steps the battle reached.
+size_t BattleStepsReached(const std::vector<std::string>& log) {
+  return static_cast<size_t>(std::count_if(log.begin(), log.end(), [](const std::string& line) {
+    return line.rfind("input_script: battle at", 0) == 0;
+  }));
+}
+
 // A save of the user's save folder holding only its description.
 void WriteDescriptionOnly(const std::filesystem::path& path, const logic::GAME_INFO& description) {
   kv::kvFileStream_FS file;
@@ -352,15 +359,13 @@ TEST_F(ProgramInGameSaveTest, TheInGameMenuOpensOverTheBattleShowsTheSavePageAnd
   EXPECT_TRUE(Logged(log, "input_script: wait btn_OnIngameSaveGame: shown")) << "its items show";
   EXPECT_TRUE(Logged(log, "input_script: wait btnSaveGame: shown")) << "the save page shows in the menu";
   EXPECT_TRUE(Logged(log, "UIIngameMenu: closed, its pause released")) << "Escape closed the menu";
-  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("input_script: battle at", 0) == 0; }), 3)
+  EXPECT_EQ(BattleStepsReached(log), 3u)
       << "the battle played on after the menu";
   ReportOnFailure(log);
   std::error_code error;
   std::filesystem::remove_all(folder, error);
 }
 
-// The save button of the save page in the menu writes a file of the user's save folder and closes
-// the menu (the pause released); the battle plays on.
 // The save button of the save page in the menu writes a file of the user's save folder and closes
 // the menu (the pause released); the battle plays on.
 TEST_F(ProgramInGameSaveTest, TheInGameMenuSavesTheBattleAndClosesAndTheBattlePlaysOn) {
@@ -380,7 +385,7 @@ TEST_F(ProgramInGameSaveTest, TheInGameMenuSavesTheBattleAndClosesAndTheBattlePl
     EXPECT_EQ(std::string(magic), "IVL_INGAME02") << "a save made in a battle";
   }
   EXPECT_TRUE(Logged(log, "UIIngameMenu: closed, its pause released")) << "the save closed the menu";
-  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("input_script: battle at", 0) == 0; }), 3)
+  EXPECT_EQ(BattleStepsReached(log), 3u)
       << "the battle played on after the menu";
   EXPECT_FALSE(Logged(log, "ERROR")) << "no error on the way";
   ReportOnFailure(log);
@@ -654,7 +659,7 @@ TEST_F(ProgramFailedLoadTest, ASaveCutShortPickedInABattleIsRefusedAndTheGoodSav
   EXPECT_GT(Colours(folder, "menu.dds"), 1000u) << "the menu is drawn, not the loading screen";
   EXPECT_GT(Colours(folder, "loaded.dds"), battle / 2) << "the loaded battle is drawn whole";
   EXPECT_EQ(SavesOf(folder).size(), 3u) << "the loaded battle saved again";
-  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("input_script: battle at", 0) == 0; }), 5)
+  EXPECT_EQ(BattleStepsReached(log), 5u)
       << "the battles played on";
   ReportOnFailure(log);
   std::error_code error;
@@ -681,7 +686,7 @@ TEST_F(ProgramFailedLoadTest, ASaveCutInHalfPickedInABattleIsRefusedAndASkirmish
   const size_t battle = Colours(folder, "battle.dds");
   EXPECT_GT(battle, 5000u) << "the battle before the load is drawn";
   EXPECT_GT(Colours(folder, "skirmish.dds"), battle / 2) << "the skirmish is drawn whole, not under the loading screen";
-  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("input_script: battle at", 0) == 0; }), 4)
+  EXPECT_EQ(BattleStepsReached(log), 4u)
       << "the skirmish played on";
   ReportOnFailure(log);
   std::error_code error;
