@@ -30,7 +30,7 @@
 namespace logic {
 
 class Unit;
-struct UnitPrototype;
+class UnitPrototype;
 
 // What the placement passes read of one unit with a record, read once per placement call: the
 // passes visit every unit many times, and neither the units nor their prototypes change meanwhile.
