@@ -90,6 +90,12 @@ struct kvEventManager::Impl {
     const std::shared_ptr<Queue>* found = queues.Find(q);
     return found ? *found : nullptr;
   }
+  // The queue for use under the lock alone: no reference taken, so no locked increment and
+  // decrement of its count (every frame's post and processing ask).
+  Queue* QueueAt(int32_t q) const {
+    const std::shared_ptr<Queue>* found = queues.Find(q);
+    return found ? found->get() : nullptr;
+  }
 
   bool IsAlive(int32_t eventerId) const {
     const Eventer* e = eventers.Find(eventerId);
@@ -290,7 +296,7 @@ void kvEventManager::PostEvent(int32_t eventId, int32_t sender, const void* payl
     if (b.queue < 0 || b.queue >= kMaxQueues) continue;
     const uint32_t bit = 1u << b.queue;
     if (served & bit) continue;
-    std::shared_ptr<Queue> queue = m_impl->FindQueue(b.queue);
+    Queue* queue = m_impl->QueueAt(b.queue);
     if (!queue) continue;
     served |= bit;
     Posted record{event->serial, eventId, sender, payload, size, nullptr};
@@ -354,29 +360,24 @@ void kvEventManager::DestroyQueue(int32_t queue) {
 }
 
 void kvEventManager::ProcessQueue(int32_t q) {
-  std::shared_ptr<Queue> queue;
-  {
-    Impl::Guard guard(m_impl->lock);
-    queue = m_impl->FindQueue(q);
-    if (!queue) return;
-  }
-  for (;;) {
-    Posted record;
-    {
-      Impl::Guard guard(m_impl->lock);
-      if (queue->posted.empty()) break;
-      record = std::move(queue->posted.front());
-      queue->posted.pop_front();
-      // The id may have been freed, or freed and taken by another event since the post.
-      Event* event = m_impl->FindEvent(record.eventId);
-      if (!event || event->serial != record.serial) continue;
-    }
+  // The lock is let go only while a record is dispatched: finding the queue shares a hold with
+  // taking out its first record, and finding it empty with releasing the parked ids (the main
+  // thread processes its queue every frame, most often for one record).
+  std::unique_lock<std::recursive_mutex> guard(m_impl->lock);
+  const std::shared_ptr<Queue> queue = m_impl->FindQueue(q);
+  if (!queue) return;
+  while (!queue->posted.empty()) {
+    Posted record = std::move(queue->posted.front());
+    queue->posted.pop_front();
+    // The id may have been freed, or freed and taken by another event since the post.
+    if (Event* event = m_impl->FindEvent(record.eventId); !event || event->serial != record.serial) continue;
+    guard.unlock();
     m_impl->Dispatch(record.eventId, record.sender, record.payload, record.size, q, *queue);
+    guard.lock();
   }
-  Impl::Guard guard(m_impl->lock);
   // Only when the index still names the queue processed here: a queue that took the index after
   // a DestroyQueue has not been processed yet.
-  if (m_impl->FindQueue(q) != queue) return;
+  if (m_impl->QueueAt(q) != queue.get()) return;
   const uint32_t bit = 1u << q;
   // In one pass: a screen's worth of windows may have gone since the last time.
   std::erase_if(m_impl->parked, [this, bit](ParkedId& parkedId) {
@@ -390,7 +391,7 @@ void kvEventManager::ProcessQueue(int32_t q) {
 
 kvEventManager::CurrentEvent* kvEventManager::GetCurrentEvent(int32_t queue) {
   Impl::Guard guard(m_impl->lock);
-  std::shared_ptr<Queue> target = m_impl->FindQueue(queue);
+  Queue* target = m_impl->QueueAt(queue);
   if (!target || target->depth == 0) return nullptr;
   return &target->stack[static_cast<size_t>(target->depth - 1)];
 }
