@@ -80,6 +80,7 @@ struct kvEventManager::Impl {
   uint32_t lastSerial = 0;
 
   using Guard = std::lock_guard<std::recursive_mutex>;
+  using Hold = std::unique_lock<std::recursive_mutex>;
 
   Event* FindEvent(int32_t id) {
     std::unique_ptr<Event>* e = events.Find(id);
@@ -121,7 +122,10 @@ struct kvEventManager::Impl {
     events.Remove(id);
   }
 
-  void Dispatch(int32_t eventId, int32_t sender, const void* payload, uint32_t size, int32_t q,
+  // Runs the event's listeners bound on queue q, most recently bound first. Called with `hold`
+  // holding the lock, which is let go only while a listener runs and held again on return: the
+  // dispatch's own steps share holds with the caller's and with each other.
+  void Dispatch(Hold& hold, int32_t eventId, int32_t sender, const void* payload, uint32_t size, int32_t q,
                 Queue& queue);
 
   // Notes that the eventer sends on or listens to the event.
@@ -150,28 +154,21 @@ struct kvEventManager::Impl {
   }
 };
 
-void kvEventManager::Impl::Dispatch(int32_t eventId, int32_t sender, const void* payload,
+void kvEventManager::Impl::Dispatch(Hold& hold, int32_t eventId, int32_t sender, const void* payload,
                                     uint32_t size, int32_t q, Queue& queue) {
-  SharedBindings bindings;
-  CurrentEvent* current = nullptr;
-  {
-    Guard guard(lock);
-    Event* event = FindEvent(eventId);
-    if (!event || queue.depth >= kMaxDispatchDepth) return;
-    bindings = event->bindings;
-    current = &queue.stack[static_cast<size_t>(queue.depth++)];
-    *current = CurrentEvent{0, payload, sender, size, eventId};
-  }
-  // Most recently added first; a listener that marks the event handled stops the rest.
+  Event* event = FindEvent(eventId);
+  if (!event || queue.depth >= kMaxDispatchDepth) return;
+  // A snapshot: bindings removed while the listeners run stay callable until it ends.
+  const SharedBindings bindings = event->bindings;
+  CurrentEvent* current = &queue.stack[static_cast<size_t>(queue.depth++)];
+  *current = CurrentEvent{0, payload, sender, size, eventId};
+  // A listener that marks the event handled stops the rest.
   for (auto it = bindings->rbegin(); it != bindings->rend() && current->handled == 0; ++it) {
-    if (it->queue != q) continue;
-    {
-      Guard guard(lock);
-      if (!IsAlive(it->owner)) continue;
-    }
+    if (it->queue != q || !IsAlive(it->owner)) continue;
+    hold.unlock();
     it->invoker->Invoke();
+    hold.lock();
   }
-  Guard guard(lock);
   --queue.depth;
 }
 
@@ -326,13 +323,11 @@ void kvEventManager::PostEventByName(const kvString& fullName, int32_t sender,
 
 void kvEventManager::SendEvent(int32_t eventId, int32_t sender, const void* payload, uint32_t size,
                                int32_t queue) {
-  std::shared_ptr<Queue> target;
-  {
-    Impl::Guard guard(m_impl->lock);
-    if (!m_impl->events.IsValid(eventId)) return;
-    target = m_impl->FindQueue(queue);
-  }
-  if (target) m_impl->Dispatch(eventId, sender, payload, size, queue, *target);
+  Impl::Hold hold(m_impl->lock);
+  if (!m_impl->events.IsValid(eventId)) return;
+  // Kept to the end: a queue destroyed by a listener lives until the dispatch is over.
+  const std::shared_ptr<Queue> target = m_impl->FindQueue(queue);
+  if (target) m_impl->Dispatch(hold, eventId, sender, payload, size, queue, *target);
 }
 
 void kvEventManager::SendEventByName(const kvString& fullName, int32_t sender,
@@ -360,10 +355,11 @@ void kvEventManager::DestroyQueue(int32_t queue) {
 }
 
 void kvEventManager::ProcessQueue(int32_t q) {
-  // The lock is let go only while a record is dispatched: finding the queue shares a hold with
-  // taking out its first record, and finding it empty with releasing the parked ids (the main
-  // thread processes its queue every frame, most often for one record).
-  std::unique_lock<std::recursive_mutex> guard(m_impl->lock);
+  // The lock is let go only while a listener runs: finding the queue shares a hold with taking
+  // out its first record and starting its dispatch, and the dispatch's end with finding the
+  // queue empty and releasing the parked ids (the main thread processes its queue every frame,
+  // most often for one record with one listener: two holds).
+  Impl::Hold hold(m_impl->lock);
   const std::shared_ptr<Queue> queue = m_impl->FindQueue(q);
   if (!queue) return;
   while (!queue->posted.empty()) {
@@ -371,9 +367,7 @@ void kvEventManager::ProcessQueue(int32_t q) {
     queue->posted.pop_front();
     // The id may have been freed, or freed and taken by another event since the post.
     if (Event* event = m_impl->FindEvent(record.eventId); !event || event->serial != record.serial) continue;
-    guard.unlock();
-    m_impl->Dispatch(record.eventId, record.sender, record.payload, record.size, q, *queue);
-    guard.lock();
+    m_impl->Dispatch(hold, record.eventId, record.sender, record.payload, record.size, q, *queue);
   }
   // Only when the index still names the queue processed here: a queue that took the index after
   // a DestroyQueue has not been processed yet.
