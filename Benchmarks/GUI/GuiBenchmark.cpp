@@ -33,6 +33,7 @@
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/UICreator.h"
 #include "zorez/XWin/XLabel.h"
+#include "zorez/XWin/kvGUIDrawList.h"
 #include "zorez/XWin/kvLook.h"
 #include "zorez/XWin/XWinLua.h"
 #include "zorez/XWin/XWinMain.h"
@@ -102,6 +103,12 @@ class CountingRenderer final : public kv::kvGUIRenderer {
     if (recording) recorded.push_back(Draw{Kind::Texture, textureId, {}, destination, source, colour, mode});
   }
   void DrawTexture3D(int32_t, const float*, float, float, float, uint32_t, int32_t) override { ++draws; }
+  // A run of kept draws in one call, each by the draws above bound directly (the class is final),
+  // as the engine's renderer takes a run (crv::GUI_Renderer::DrawList): the same draws counted
+  // the same way as one by one.
+  [[gnu::aligned(64)]] void DrawList(const kv::kvGUIDrawList& list, size_t begin, size_t end) override {
+    list.ForEachDraw(*this, begin, end);
+  }
 
   uint64_t draws = 0;
   bool recording = false;

@@ -114,6 +114,17 @@ class RecordingRenderer : public crv::GUI_Renderer {
     crv::GUI_Renderer::DrawTexture3DCell(textureId, position, destination, source, colour, mode);
   }
 
+  // A run of kept draws: while recording, draw by draw through the overrides above; else by the
+  // engine renderer's own direct way, as the program's renderer takes it (the overrides then
+  // only hand every draw on).
+  void DrawList(const kv::kvGUIDrawList& list, size_t begin, size_t end) override {
+    if (recording) {
+      kv::kvGUIRenderer::DrawList(list, begin, end);
+      return;
+    }
+    DrawOwnList(list, begin, end);
+  }
+
   // The recorded draws issued again, as the effect renderer issues them.
   static void Replay(kv::kvGUIRenderer& to, const std::vector<Draw>& draws) {
     for (const Draw& d : draws) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <new>
+#include <typeinfo>
 
 #include "engine/Facade/corvidEng.h"
 #include "engine/Particles/ParticleSystem.h"
@@ -159,6 +160,43 @@ void GUI_Renderer::DrawTexture3DCell(int32_t textureId, const float* position, c
   if (engineId < 0 || position == nullptr) return;
   const corvidEngPoint3 point{position[0], position[1], position[2]};
   corvidEngDrawSprite3DCell(engineId, point, ToEngine(destination), ToEngine(source), colour, EngineBlendCode(mode));
+}
+
+namespace {
+
+// The renderer's own draws called by name, past the table: what the list's walk is handed for a
+// run, so that every draw of it binds directly (and may be inlined into the walk).
+struct OwnDraws {
+  GUI_Renderer& renderer;
+  template <class... Args>
+  void DrawText(const Args&... args) { renderer.GUI_Renderer::DrawText(args...); }
+  template <class... Args>
+  void DrawTextAt(const Args&... args) { renderer.GUI_Renderer::DrawTextAt(args...); }
+  template <class... Args>
+  void DrawTexture(const Args&... args) { renderer.GUI_Renderer::DrawTexture(args...); }
+  template <class... Args>
+  void DrawTextureF(const Args&... args) { renderer.GUI_Renderer::DrawTextureF(args...); }
+  template <class... Args>
+  void DrawTexture3D(const Args&... args) { renderer.GUI_Renderer::DrawTexture3D(args...); }
+  template <class... Args>
+  void DrawTexture3DCell(const Args&... args) { renderer.GUI_Renderer::DrawTexture3DCell(args...); }
+};
+
+}  // namespace
+
+void GUI_Renderer::DrawList(const kv::kvGUIDrawList& list, size_t begin, size_t end) {
+  // A derived class may change the single draws (a test noting what it is handed): the direct
+  // way would pass its overrides by, so it takes the table's.
+  if (typeid(*this) != typeid(GUI_Renderer)) [[unlikely]] {
+    kv::kvGUIRenderer::DrawList(list, begin, end);
+    return;
+  }
+  DrawOwnList(list, begin, end);
+}
+
+void GUI_Renderer::DrawOwnList(const kv::kvGUIDrawList& list, size_t begin, size_t end) {
+  OwnDraws own{*this};
+  list.ForEachDraw(own, begin, end);
 }
 
 kv::kvTexture* GUI_Renderer::MakeTexture(int32_t width, int32_t height) {

@@ -17,6 +17,7 @@
 //
 // Rules: main thread only; created by the engine start before the engine is initialised, deleted
 // by its shutdown.
+#include <cstddef>
 #include <cstdint>
 #include <set>
 
@@ -83,6 +84,11 @@ class GUI_Renderer : public kv::kvGUIRenderer, public crvEventHandler {
                      uint32_t colour, int32_t mode) override;
   void DrawTexture3DCell(int32_t textureId, const float* position, const kv::kvGUIRect& destination,
                          const kv::kvGUIRect& source, uint32_t colour, int32_t mode) override;
+  // A run of kept draws (the windows' replays, the companies panel's list): each by this class's
+  // own draw, called directly, so that a steady frame's hundreds of draws take one dispatch. An
+  // object of a class derived from this one takes them draw by draw through the table, where its
+  // own overrides see them.
+  void DrawList(const kv::kvGUIDrawList& list, size_t begin, size_t end) override;
   // The toolkit's device-lost handling, then every video window frees its engine texture.
   void OnDeviceLost() override;
 
@@ -108,6 +114,9 @@ class GUI_Renderer : public kv::kvGUIRenderer, public crvEventHandler {
 
  protected:
   kv::kvTexture* MakeTexture(int32_t width, int32_t height) override;
+  // DrawList's direct way, for a derived class whose draws hand every draw on unchanged while it
+  // says so (a benchmark's recorder between its recordings).
+  void DrawOwnList(const kv::kvGUIDrawList& list, size_t begin, size_t end);
 
  private:
   // Ordered by address, as the windows registered.

@@ -30,18 +30,7 @@ kvEffect Parsed(const char16_t* text) {
   return effect;
 }
 
-class EffectTest : public test::GuiFixture {
- protected:
-  void SetUp() override {
-    test::GuiFixture::SetUp();
-    services.renderer = &engine;
-  }
-  void TearDown() override {
-    test::GuiFixture::TearDown();
-    services.renderer = nullptr;
-  }
-  test::RecordingRenderer engine;
-};
+using EffectTest = test::GuiFixtureWith<test::RecordingRenderer>;
 
 TEST_F(EffectTest, AFadeInOverItsDurationHoldsWhenEndless) {
   kvEffect effect = Parsed(u"alpha_begin:0, alpha_end:1; duration:0.2; endless:1");

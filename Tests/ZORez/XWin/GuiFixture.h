@@ -198,4 +198,19 @@ class GuiFixture : public testing::Test {
   std::vector<int32_t> m_inputEvents;
 };
 
+// The fixture with an engine renderer of the given class as the one the toolkit draws into.
+template <class Engine>
+class GuiFixtureWith : public GuiFixture {
+ protected:
+  void SetUp() override {
+    GuiFixture::SetUp();
+    services.renderer = &engine;
+  }
+  void TearDown() override {
+    GuiFixture::TearDown();
+    services.renderer = nullptr;
+  }
+  Engine engine;
+};
+
 }  // namespace test

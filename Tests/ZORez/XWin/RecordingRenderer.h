@@ -3,10 +3,12 @@
 // metrics (every UTF-16 unit half the font's height wide, a line per height, lines end at "\n"),
 // and it records every draw and every texture it built, with the commands it was given.
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "zorez/Text/kvString.h"
 #include "zorez/XWin/kvGUIRenderer.h"
 
 namespace test {
@@ -130,5 +132,20 @@ class RecordingRenderer : public kv::kvGUIRenderer {
   int32_t m_serials = 0;
   std::shared_ptr<int32_t> m_live = std::make_shared<int32_t>(0);
 };
+
+// One line per draw, every field the renderer was handed: draws compare as lines.
+inline std::vector<std::string> Describe(const std::vector<RecordingRenderer::Draw>& draws) {
+  std::vector<std::string> lines;
+  for (const RecordingRenderer::Draw& d : draws) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%s %d {%d %d %d %d} {%g %g %g %g} {%d %d %d %d} %08X %d '%s'", d.call.c_str(),
+                  d.id, d.rect.left, d.rect.top, d.rect.right, d.rect.bottom, static_cast<double>(d.rectF.left),
+                  static_cast<double>(d.rectF.top), static_cast<double>(d.rectF.right),
+                  static_cast<double>(d.rectF.bottom), d.source.left, d.source.top, d.source.right, d.source.bottom,
+                  d.colour, d.mode, kv::kvString(d.text.c_str()).ToUtf8().c_str());
+    lines.emplace_back(line);
+  }
+  return lines;
+}
 
 }  // namespace test

@@ -4,7 +4,6 @@
 // know draws live; the flat draw list's cut and its unit-scale test.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,21 +21,7 @@
 namespace {
 
 using Draws = std::vector<std::string>;
-
-// One line per draw, every field the renderer was handed.
-Draws Describe(const std::vector<test::RecordingRenderer::Draw>& draws) {
-  Draws lines;
-  for (const test::RecordingRenderer::Draw& d : draws) {
-    char line[256];
-    std::snprintf(line, sizeof line, "%s %d {%d %d %d %d} {%g %g %g %g} {%d %d %d %d} %08X %d '%s'", d.call.c_str(),
-                  d.id, d.rect.left, d.rect.top, d.rect.right, d.rect.bottom, static_cast<double>(d.rectF.left),
-                  static_cast<double>(d.rectF.top), static_cast<double>(d.rectF.right),
-                  static_cast<double>(d.rectF.bottom), d.source.left, d.source.top, d.source.right, d.source.bottom,
-                  d.colour, d.mode, kv::kvString(d.text.c_str()).ToUtf8().c_str());
-    lines.emplace_back(line);
-  }
-  return lines;
-}
+using test::Describe;
 
 // A sprite that counts its live draws, kept as a sprite is.
 struct CountedSprite : kv::XSprite {

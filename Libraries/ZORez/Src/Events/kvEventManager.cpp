@@ -80,6 +80,7 @@ struct kvEventManager::Impl {
   uint32_t lastSerial = 0;
 
   using Guard = std::lock_guard<std::recursive_mutex>;
+  using Hold = std::unique_lock<std::recursive_mutex>;
 
   Event* FindEvent(int32_t id) {
     std::unique_ptr<Event>* e = events.Find(id);
@@ -89,6 +90,12 @@ struct kvEventManager::Impl {
   std::shared_ptr<Queue> FindQueue(int32_t q) const {
     const std::shared_ptr<Queue>* found = queues.Find(q);
     return found ? *found : nullptr;
+  }
+  // The queue for use under the lock alone: no reference taken, so no locked increment and
+  // decrement of its count (every frame's post and processing ask).
+  Queue* QueueAt(int32_t q) const {
+    const std::shared_ptr<Queue>* found = queues.Find(q);
+    return found ? found->get() : nullptr;
   }
 
   bool IsAlive(int32_t eventerId) const {
@@ -115,7 +122,10 @@ struct kvEventManager::Impl {
     events.Remove(id);
   }
 
-  void Dispatch(int32_t eventId, int32_t sender, const void* payload, uint32_t size, int32_t q,
+  // Runs the event's listeners bound on queue q, most recently bound first. Called with `hold`
+  // holding the lock, which is let go only while a listener runs and held again on return: the
+  // dispatch's own steps share holds with the caller's and with each other.
+  void Dispatch(Hold& hold, int32_t eventId, int32_t sender, const void* payload, uint32_t size, int32_t q,
                 Queue& queue);
 
   // Notes that the eventer sends on or listens to the event.
@@ -144,28 +154,21 @@ struct kvEventManager::Impl {
   }
 };
 
-void kvEventManager::Impl::Dispatch(int32_t eventId, int32_t sender, const void* payload,
+void kvEventManager::Impl::Dispatch(Hold& hold, int32_t eventId, int32_t sender, const void* payload,
                                     uint32_t size, int32_t q, Queue& queue) {
-  SharedBindings bindings;
-  CurrentEvent* current = nullptr;
-  {
-    Guard guard(lock);
-    Event* event = FindEvent(eventId);
-    if (!event || queue.depth >= kMaxDispatchDepth) return;
-    bindings = event->bindings;
-    current = &queue.stack[static_cast<size_t>(queue.depth++)];
-    *current = CurrentEvent{0, payload, sender, size, eventId};
-  }
-  // Most recently added first; a listener that marks the event handled stops the rest.
+  Event* event = FindEvent(eventId);
+  if (!event || queue.depth >= kMaxDispatchDepth) return;
+  // A snapshot: bindings removed while the listeners run stay callable until it ends.
+  const SharedBindings bindings = event->bindings;
+  CurrentEvent* current = &queue.stack[static_cast<size_t>(queue.depth++)];
+  *current = CurrentEvent{0, payload, sender, size, eventId};
+  // A listener that marks the event handled stops the rest.
   for (auto it = bindings->rbegin(); it != bindings->rend() && current->handled == 0; ++it) {
-    if (it->queue != q) continue;
-    {
-      Guard guard(lock);
-      if (!IsAlive(it->owner)) continue;
-    }
+    if (it->queue != q || !IsAlive(it->owner)) continue;
+    hold.unlock();
     it->invoker->Invoke();
+    hold.lock();
   }
-  Guard guard(lock);
   --queue.depth;
 }
 
@@ -290,7 +293,7 @@ void kvEventManager::PostEvent(int32_t eventId, int32_t sender, const void* payl
     if (b.queue < 0 || b.queue >= kMaxQueues) continue;
     const uint32_t bit = 1u << b.queue;
     if (served & bit) continue;
-    std::shared_ptr<Queue> queue = m_impl->FindQueue(b.queue);
+    Queue* queue = m_impl->QueueAt(b.queue);
     if (!queue) continue;
     served |= bit;
     Posted record{event->serial, eventId, sender, payload, size, nullptr};
@@ -320,13 +323,11 @@ void kvEventManager::PostEventByName(const kvString& fullName, int32_t sender,
 
 void kvEventManager::SendEvent(int32_t eventId, int32_t sender, const void* payload, uint32_t size,
                                int32_t queue) {
-  std::shared_ptr<Queue> target;
-  {
-    Impl::Guard guard(m_impl->lock);
-    if (!m_impl->events.IsValid(eventId)) return;
-    target = m_impl->FindQueue(queue);
-  }
-  if (target) m_impl->Dispatch(eventId, sender, payload, size, queue, *target);
+  Impl::Hold hold(m_impl->lock);
+  if (!m_impl->events.IsValid(eventId)) return;
+  // Kept to the end: a queue destroyed by a listener lives until the dispatch is over.
+  const std::shared_ptr<Queue> target = m_impl->FindQueue(queue);
+  if (target) m_impl->Dispatch(hold, eventId, sender, payload, size, queue, *target);
 }
 
 void kvEventManager::SendEventByName(const kvString& fullName, int32_t sender,
@@ -354,29 +355,23 @@ void kvEventManager::DestroyQueue(int32_t queue) {
 }
 
 void kvEventManager::ProcessQueue(int32_t q) {
-  std::shared_ptr<Queue> queue;
-  {
-    Impl::Guard guard(m_impl->lock);
-    queue = m_impl->FindQueue(q);
-    if (!queue) return;
+  // The lock is let go only while a listener runs: finding the queue shares a hold with taking
+  // out its first record and starting its dispatch, and the dispatch's end with finding the
+  // queue empty and releasing the parked ids (the main thread processes its queue every frame,
+  // most often for one record with one listener: two holds).
+  Impl::Hold hold(m_impl->lock);
+  const std::shared_ptr<Queue> queue = m_impl->FindQueue(q);
+  if (!queue) return;
+  while (!queue->posted.empty()) {
+    Posted record = std::move(queue->posted.front());
+    queue->posted.pop_front();
+    // The id may have been freed, or freed and taken by another event since the post.
+    if (Event* event = m_impl->FindEvent(record.eventId); !event || event->serial != record.serial) continue;
+    m_impl->Dispatch(hold, record.eventId, record.sender, record.payload, record.size, q, *queue);
   }
-  for (;;) {
-    Posted record;
-    {
-      Impl::Guard guard(m_impl->lock);
-      if (queue->posted.empty()) break;
-      record = std::move(queue->posted.front());
-      queue->posted.pop_front();
-      // The id may have been freed, or freed and taken by another event since the post.
-      Event* event = m_impl->FindEvent(record.eventId);
-      if (!event || event->serial != record.serial) continue;
-    }
-    m_impl->Dispatch(record.eventId, record.sender, record.payload, record.size, q, *queue);
-  }
-  Impl::Guard guard(m_impl->lock);
   // Only when the index still names the queue processed here: a queue that took the index after
   // a DestroyQueue has not been processed yet.
-  if (m_impl->FindQueue(q) != queue) return;
+  if (m_impl->QueueAt(q) != queue.get()) return;
   const uint32_t bit = 1u << q;
   // In one pass: a screen's worth of windows may have gone since the last time.
   std::erase_if(m_impl->parked, [this, bit](ParkedId& parkedId) {
@@ -390,7 +385,7 @@ void kvEventManager::ProcessQueue(int32_t q) {
 
 kvEventManager::CurrentEvent* kvEventManager::GetCurrentEvent(int32_t queue) {
   Impl::Guard guard(m_impl->lock);
-  std::shared_ptr<Queue> target = m_impl->FindQueue(queue);
+  Queue* target = m_impl->QueueAt(queue);
   if (!target || target->depth == 0) return nullptr;
   return &target->stack[static_cast<size_t>(target->depth - 1)];
 }

@@ -695,12 +695,12 @@ void XWin::Replay(const kvGUIDrawList& draws, const std::vector<XLook::Entry>& c
   size_t at = 0;
   for (const XLook::Entry& entry : children) {
     if (entry.at > at) {
-      renderer.Replay(draws, at, entry.at);
+      renderer.DrawList(draws, at, entry.at);
       at = entry.at;
     }
     if (entry.child->HasFlag(kVisible)) entry.child->DrawAsChild();
   }
-  if (at < draws.Size()) renderer.Replay(draws, at, draws.Size());
+  if (at < draws.Size()) renderer.DrawList(draws, at, draws.Size());
 }
 
 void XWin::onDrawFocus() {}

@@ -201,14 +201,15 @@ void kvEffectualRenderer::DrawTexture3DCell(int32_t textureId, const float* posi
   engine->DrawTexture3DCell(textureId, position, ScaleRect(destination), source, Faded(colour), mode);
 }
 
-void kvEffectualRenderer::Replay(const kvGUIDrawList& list, size_t begin, size_t end) {
+void kvEffectualRenderer::DrawList(const kvGUIDrawList& list, size_t begin, size_t end) {
   if (kvGUIRenderer* engine = s_passEngine; engine != nullptr && engine != this && s_capture == nullptr &&
                                             kvEffect::NoneActive() && IsUnitScale() &&
                                             list.KeepsUnderUnitScale(begin, end)) {
-    list.Replay(*engine, begin, end);
+    engine->DrawList(list, begin, end);
     return;
   }
-  list.Replay(*this, begin, end);
+  // Scaled, faded or captured draw by draw.
+  kvGUIRenderer::DrawList(list, begin, end);
 }
 
 kvString kvEffectualRenderer::GetFontSpecifierString(int32_t fontId) {

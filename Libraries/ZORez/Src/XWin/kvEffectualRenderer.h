@@ -63,10 +63,12 @@ class kvEffectualRenderer : public kvGUIRenderer {
     NoteStraight();
   }
   static kvGUIDrawList* GetCapture() { return s_capture; }
-  // Draws [begin, end) of a list of calls captured here as if they came again: straight to the
-  // engine's renderer within the root's pass when no effect is active, the scale is 1 and every
-  // rectangle stays as it is, else each through this renderer's own conversions.
-  void Replay(const kvGUIDrawList& list, size_t begin, size_t end);
+  // Draws [begin, end) of a list of calls captured here as if they came again: the whole run to
+  // the engine's renderer's batched entry within the root's pass while nothing captures, no
+  // effect is active, the scale is 1 and every rectangle stays as it is (the same draws the
+  // engine would be handed one by one), else each through this renderer's own draws. Final: the
+  // windows' replay calls it without the table.
+  void DrawList(const kvGUIDrawList& list, size_t begin, size_t end) final;
 
   // The engine's renderer the current drawing pass serves (null outside one).
   static kvGUIRenderer* PassEngine() { return s_passEngine; }

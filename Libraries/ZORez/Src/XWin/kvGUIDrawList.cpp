@@ -102,43 +102,4 @@ bool kvGUIDrawList::KeepsUnderUnitScale(size_t begin, size_t end) const {
   return m_changing[end - 1] == (begin == 0 ? 0 : m_changing[begin - 1]);
 }
 
-void kvGUIDrawList::Replay(kvGUIRenderer& to, size_t begin, size_t end) const {
-  end = std::min(end, m_draws.size());
-  if (begin >= end) return;
-  // Read once: the renderer's calls might, for all the compiler knows, change the list.
-  const Draw* const first = m_draws.data();
-  const char16_t* const texts = m_texts.data();
-  const auto TextOf = [texts](uint32_t offset) { return offset == kNoText ? nullptr : texts + offset; };
-  for (const Draw* draw = first + begin; draw != first + end; ++draw) {
-    const Draw& d = *draw;
-    // The flat sprite first, by a branch of its own: most draws are sprites, and a run of them
-    // then takes no jump through a table.
-    if (d.kind == Kind::Texture) [[likely]] {
-      to.DrawTexture(d.id, d.rect, d.angle, d.source, d.colour, d.mode);
-      continue;
-    }
-    switch (d.kind) {
-      case Kind::Texture:
-        to.DrawTexture(d.id, d.rect, d.angle, d.source, d.colour, d.mode);
-        break;
-      case Kind::TextureF:
-        to.DrawTextureF(d.id, kvGUIRectF{d.values[0], d.values[1], d.values[2], d.values[3]}, d.angle, d.source,
-                        d.colour, d.mode);
-        break;
-      case Kind::Text:
-        to.DrawText(d.id, TextOf(d.text), d.rect, d.colour, static_cast<uint32_t>(d.mode));
-        break;
-      case Kind::TextAt:
-        to.DrawTextAt(d.id, TextOf(d.text), d.rect.left, d.rect.top, d.colour);
-        break;
-      case Kind::Texture3D:
-        to.DrawTexture3D(d.id, d.hasPosition ? d.values : nullptr, d.values[3], d.values[4], d.angle, d.colour, d.mode);
-        break;
-      case Kind::Texture3DCell:
-        to.DrawTexture3DCell(d.id, d.hasPosition ? d.values : nullptr, d.rect, d.source, d.colour, d.mode);
-        break;
-    }
-  }
-}
-
 }  // namespace kv

@@ -6,7 +6,8 @@
 // (crv::GUI_Renderer, as the engine's renderer is handed them: rectangles scaled, colours through
 // the effects). Fonts and textures are kept by their toolkit ids; Replay hands the same calls, in
 // the same order, to a renderer again, so a font or texture rebuilt under its id since draws as it
-// now is.
+// now is. Replay hands a run to the renderer's batched entry (kvGUIRenderer::DrawList), which walks
+// it by ForEachDraw, the list's one walk over its records.
 // Rules: main thread only. Replaying makes no allocation; filling keeps the capacity Clear left.
 #include <cstddef>
 #include <cstdint>
@@ -45,9 +46,16 @@ class kvGUIDrawList {
   void AddTexture3DCell(int32_t textureId, const float* position, const kvGUIRect& destination,
                         const kvGUIRect& source, uint32_t colour, int32_t mode);
 
-  // Hands the draws [begin, end) to the renderer again, in their order (end is cut to the size).
-  void Replay(kvGUIRenderer& to, size_t begin, size_t end) const;
+  // Hands the draws [begin, end) to the renderer again, in their order (end is cut to the size):
+  // the whole run in one call of its batched entry (kvGUIRenderer::DrawList).
+  void Replay(kvGUIRenderer& to, size_t begin, size_t end) const { to.DrawList(*this, begin, end); }
   void Replay(kvGUIRenderer& to) const { Replay(to, 0, m_draws.size()); }
+  // The one walk over the kept draws, for the renderers' DrawList: each of [begin, end) (end cut
+  // to the size) handed to `to` by the renderer's draw call of its kind, in order. `to` is a
+  // kvGUIRenderer (every call through the table), a renderer's own final class or a view calling
+  // its draws by name: then every call binds directly and may be inlined into the walk.
+  template <class Renderer>
+  void ForEachDraw(Renderer& to, size_t begin, size_t end) const;
   // Whether every draw of [begin, end) is a flat texture, a text or a text at a point whose
   // rectangle or point the unit scale gives unchanged (kvGUIRenderer::ScaleKeeps): drawn as they
   // are when no effect is active at scale 1. False for a list made without answersUnitScale.
@@ -79,5 +87,45 @@ class kvGUIDrawList {
   std::vector<uint32_t> m_changing;
   std::u16string m_texts;
 };
+
+template <class Renderer>
+void kvGUIDrawList::ForEachDraw(Renderer& to, size_t begin, size_t end) const {
+  end = end < m_draws.size() ? end : m_draws.size();
+  if (begin >= end) return;
+  // Read once: the renderer's calls might, for all the compiler knows, change the list.
+  const Draw* const first = m_draws.data();
+  const char16_t* const texts = m_texts.data();
+  const auto TextOf = [texts](uint32_t offset) { return offset == kNoText ? nullptr : texts + offset; };
+  for (const Draw* draw = first + begin; draw != first + end; ++draw) {
+    const Draw& d = *draw;
+    // The flat sprite first, by a branch of its own: most draws are sprites, and a run of them
+    // then takes no jump through a table.
+    if (d.kind == Kind::Texture) [[likely]] {
+      to.DrawTexture(d.id, d.rect, d.angle, d.source, d.colour, d.mode);
+      continue;
+    }
+    switch (d.kind) {
+      case Kind::Texture:
+        to.DrawTexture(d.id, d.rect, d.angle, d.source, d.colour, d.mode);
+        break;
+      case Kind::TextureF:
+        to.DrawTextureF(d.id, kvGUIRectF{d.values[0], d.values[1], d.values[2], d.values[3]}, d.angle, d.source,
+                        d.colour, d.mode);
+        break;
+      case Kind::Text:
+        to.DrawText(d.id, TextOf(d.text), d.rect, d.colour, static_cast<uint32_t>(d.mode));
+        break;
+      case Kind::TextAt:
+        to.DrawTextAt(d.id, TextOf(d.text), d.rect.left, d.rect.top, d.colour);
+        break;
+      case Kind::Texture3D:
+        to.DrawTexture3D(d.id, d.hasPosition ? d.values : nullptr, d.values[3], d.values[4], d.angle, d.colour, d.mode);
+        break;
+      case Kind::Texture3DCell:
+        to.DrawTexture3DCell(d.id, d.hasPosition ? d.values : nullptr, d.rect, d.source, d.colour, d.mode);
+        break;
+    }
+  }
+}
 
 }  // namespace kv

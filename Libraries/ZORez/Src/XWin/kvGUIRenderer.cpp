@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "zorez/Log/kvLog.h"
+#include "zorez/XWin/kvGUIDrawList.h"
 
 namespace kv {
 namespace {
@@ -347,6 +348,11 @@ kvTexture* kvGUIRenderer::GetTexture(int32_t textureId) const {
 int32_t kvGUIRenderer::GetTextureReferences(int32_t textureId) const {
   auto it = m_textures.find(textureId);
   return it == m_textures.end() ? 0 : it->second.references;
+}
+
+void kvGUIRenderer::DrawList(const kvGUIDrawList& list, size_t begin, size_t end) {
+  // Through the table: a derived class's draws, whatever they are.
+  list.ForEachDraw(*this, begin, end);
 }
 
 void kvGUIRenderer::OnDeviceLost() {

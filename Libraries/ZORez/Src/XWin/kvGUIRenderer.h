@@ -5,9 +5,12 @@
 // their command lists are equal and rebuilt from their recipes after the device was reset), and
 // the process-wide GUI scale factor. The drawing primitives are implemented by the program's
 // renderer over the engine (crv::GUI_Renderer); kv::kvEffectualRenderer decorates that one.
+// A run of kept draws (kvGUIDrawList) reaches a renderer in one call, DrawList, which a renderer
+// whose draws are its own overrides to issue them without a virtual call each.
 // Rules: main thread only. The renderer owns every font and texture object it holds; ids count
 // from 1 and are never reused within a renderer's life. Unknown font ids are logged, unknown
 // texture ids ignored.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -19,6 +22,7 @@
 namespace kv {
 
 class kvGUIRenderer;
+class kvGUIDrawList;
 
 // A rectangle in pixels: left, top, right, bottom.
 struct kvGUIRect {
@@ -255,6 +259,13 @@ class kvGUIRenderer {
     DrawTexture3D(textureId, position, static_cast<float>(destination.right - destination.left),
                   static_cast<float>(destination.bottom - destination.top), 0.0f, colour, mode);
   }
+
+  // The draws [begin, end) of a kept list (end cut to its size), in their order, exactly as the
+  // list's calls one by one would draw them. Here: each through this renderer's own virtual
+  // draws, so every renderer takes a list. A steady frame hands a renderer runs of hundreds: one
+  // whose draws are its own calls overrides this with the list's ForEachDraw over its own class
+  // (or a view that calls them by name), which binds every draw directly, one dispatch a run.
+  virtual void DrawList(const kvGUIDrawList& list, size_t begin, size_t end);
 
   // The device was lost: texture objects go, their entries, ids and recipes stay.
   virtual void OnDeviceLost();
