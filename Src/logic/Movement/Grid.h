@@ -418,7 +418,8 @@ template <class Visit>
 void Grid::forEachInRect(float ax, float ay, float bx, float by, Visit&& visit, int32_t kinds) const {
   CellRange range;
   if (!cellsOfRect(ax, ay, bx, by, range)) return;
-  forEachInCells(range, [&visit](int32_t, int32_t, const UnitDescription& unit) { visit(unit); }, kinds);
+  forEachInCells(
+      range, [&visit](int32_t, int32_t, const UnitDescription& unit) { visit(unit); }, kinds);
 }
 
 template <class Visit>

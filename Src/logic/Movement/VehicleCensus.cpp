@@ -1,6 +1,5 @@
 #include "logic/Movement/VehicleCensus.h"
 
-
 #include "logic/Combat/CombatState.h"
 #include "logic/Units/Unit.h"
 

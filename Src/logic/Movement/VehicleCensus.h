@@ -48,7 +48,7 @@ class VehicleCensus {
   };
   std::vector<Entry> m_entries;         // in storage order of their cells
   std::vector<uint32_t> m_columnStart;  // per column and one past the last: its first entry
-  std::vector<Place> m_places;  // by unit id
+  std::vector<Place> m_places;          // by unit id
 };
 
 template <class Visit>

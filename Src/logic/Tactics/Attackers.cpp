@@ -315,7 +315,6 @@ float AttackerSimple::EnemyScore(const Unit& unit, const WeaponData& weapon, con
   return state->GetTargetPriority(gun.prototypeID, target.getPrototype()->prototypeID, d) * l;
 }
 
-
 namespace {
 
 // The cells the search of a unit with that reach covers; false when none.
@@ -368,8 +367,8 @@ const SearchSurroundings* SurroundingsFor(SearchSurroundings* around, const std:
         [&](int32_t column, int32_t row, const Grid::UnitDescription& entry) {
           const Unit* other = state.GetUnit(entry.m_unitID);
           if (other == nullptr) return;
-          around->entries.push_back({other, other->m_position.x, other->m_position.y, entry.m_unitID, column, row,
-                                     enemyCompany(*other)});
+          around->entries.push_back(
+              {other, other->m_position.x, other->m_position.y, entry.m_unitID, column, row, enemyCompany(*other)});
         },
         3);
     around->ready = true;
