@@ -159,6 +159,18 @@ class Grid {
   // kinds bit 1 vehicles, bit 2 infantry, either of them also m_units. visit(const UnitDescription&).
   template <class Visit>
   void forEachInRect(float ax, float ay, float bx, float by, Visit&& visit, int32_t kinds) const;
+  // The cells forEachInRect visits for the rectangle a-b: columns i0 to i1, rows j0 to j1.
+  struct CellRange {
+    int32_t i0 = 0, i1 = -1, j0 = 0, j1 = -1;
+    bool contains(const CellRange& other) const {
+      return i0 <= other.i0 && other.i1 <= i1 && j0 <= other.j0 && other.j1 <= j1;
+    }
+  };
+  // False, the range left empty, when the rectangle covers no cell.
+  bool cellsOfRect(float ax, float ay, float bx, float by, CellRange& range) const;
+  // forEachInRect over those cells: visit(column, row, const UnitDescription&), in the same order.
+  template <class Visit>
+  void forEachInCells(const CellRange& range, Visit&& visit, int32_t kinds) const;
   // Visits the obstacle pieces of the cells of the rectangle a-b (clamped to the grid), columns
   // outer, one call per piece: visit(const GridSegmentEntry&).
   template <class Visit>
@@ -391,26 +403,43 @@ inline size_t Grid::nextHintedCell(size_t from, size_t end, uint8_t wanted) cons
   }
 }
 
+inline bool Grid::cellsOfRect(float ax, float ay, float bx, float by, CellRange& range) const {
+  range = CellRange{};
+  if (m_table.empty()) return false;
+  const float k = 1.0f / static_cast<float>(m_interval);
+  CellRange cells;
+  if (!CellSpan(ax * k, bx * k, m_sizeX, cells.i0, cells.i1) || !CellSpan(ay * k, by * k, m_sizeY, cells.j0, cells.j1))
+    return false;
+  range = cells;
+  return true;
+}
+
 template <class Visit>
 void Grid::forEachInRect(float ax, float ay, float bx, float by, Visit&& visit, int32_t kinds) const {
-  if (m_table.empty()) return;
-  const float k = 1.0f / static_cast<float>(m_interval);
-  int32_t i0 = 0, i1 = 0, j0 = 0, j1 = 0;
-  if (!CellSpan(ax * k, bx * k, m_sizeX, i0, i1) || !CellSpan(ay * k, by * k, m_sizeY, j0, j1)) return;
+  CellRange range;
+  if (!cellsOfRect(ax, ay, bx, by, range)) return;
+  forEachInCells(
+      range, [&visit](int32_t, int32_t, const UnitDescription& unit) { visit(unit); }, kinds);
+}
+
+template <class Visit>
+void Grid::forEachInCells(const CellRange& range, Visit&& visit, int32_t kinds) const {
+  if (m_table.empty() || range.i0 < 0 || range.j0 < 0 || range.i1 >= m_sizeX || range.j1 >= m_sizeY) return;
   const uint8_t wanted = HintsFor(static_cast<uint32_t>(kinds));
-  for (int32_t i = i0; i <= i1; ++i) {
+  for (int32_t i = range.i0; i <= range.i1; ++i) {
     const size_t column = IndexOf(i, 0);
-    const size_t end = column + static_cast<size_t>(j1) + 1;
-    for (size_t index = nextHintedCell(column + static_cast<size_t>(j0), end, wanted); index < end;
+    const size_t end = column + static_cast<size_t>(range.j1) + 1;
+    for (size_t index = nextHintedCell(column + static_cast<size_t>(range.j0), end, wanted); index < end;
          index = nextHintedCell(index + 1, end, wanted)) {
       const Item& cell = m_table[index];
+      const int32_t j = static_cast<int32_t>(index - column);
       // One call site, so that the visit is inlined.
       const std::vector<UnitDescription>* lists[3] = {(kinds & 3) ? &cell.m_units : nullptr,
                                                       (kinds & 1) ? &cell.m_units_vehicle : nullptr,
                                                       (kinds & 2) ? &cell.m_units_infantry : nullptr};
       for (const std::vector<UnitDescription>* list : lists)
         if (list != nullptr)
-          for (const UnitDescription& unit : *list) visit(unit);
+          for (const UnitDescription& unit : *list) visit(i, j, unit);
     }
   }
 }

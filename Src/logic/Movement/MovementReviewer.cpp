@@ -34,6 +34,7 @@ constexpr int32_t kLookAheadGap = 600;                                  // ms: e
 constexpr float kSamePoint = 0.025f;
 constexpr float kCos30 = 0.8660254f;
 constexpr uint32_t kEverything = 15;
+constexpr uint32_t kObstaclePieces = 4;  // the box query's obstacle pieces alone
 
 bool SamePose(const Position& a, const Position& b) {
   return FloatAbs(a.x - b.x) + FloatAbs(a.y - b.y) < kSamePoint && FloatAbs(a.heading - b.heading) < 0.0001f;
@@ -168,7 +169,11 @@ void MovementReviewer::reviewUnit(int32_t unitID) {
   const float half = (kPeriodSeconds * speed * 2.0f + 1.0f) / 2.0f;
   const Position at = unit->m_position;
   GridBoxCollection nearby;
-  state->m_grid->collectInBox(at.x - half, at.y - half, at.x + half, at.y + half, nearby, kEverything);
+  // Infantry crushes nothing (CombatState::ContactMayHarm): its contacts with units, which the
+  // loop below would pass over one by one, are not gathered.
+  const bool mayCrush = unit->getPassabilityClass() != Unit::kInfantry;
+  state->m_grid->collectInBox(at.x - half, at.y - half, at.x + half, at.y + half, nearby,
+                              mayCrush ? kEverything : kObstaclePieces);
 
   std::vector<LineSegmentAndLine> outline;
   unit->calcFootprint(outline);

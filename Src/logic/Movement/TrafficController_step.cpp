@@ -161,18 +161,23 @@ void TrafficController::updateNearest() {
     std::vector<int32_t>& units = EntryInOrder(m_nearestUnits, unitsHint, id);
     std::vector<NearSegment>& segments = EntryInOrder(m_nearestSegments, segmentsHint, id);
     std::vector<int32_t>& dirs = EntryInOrder(m_nearestDirs, dirsHint, id);
-    // The neighbours' units beside their ids, each looked up once.
-    std::vector<const Unit*>& neighbours = scratch.neighbours;
-    neighbours.clear();
+    // The neighbours' positions beside their ids, each looked up once: from the census, which
+    // holds every vehicle a list takes from it, else from the unit.
+    std::vector<common::PointT<float>>& near = scratch.nearPositions;
+    near.clear();
 
     const bool rebuilt = int64_t(now) + kRebuildMargin >= data.resetTime;
     if (!rebuilt) {
       size_t kept = 0;
       for (const int32_t other : units) {
-        const Unit* neighbour = state->GetUnit(other);
-        if (neighbour == nullptr) continue;
+        if (const common::PointT<float>* at = scratch.vehicles.positionOf(other)) {
+          near.push_back(*at);
+        } else {
+          const Unit* neighbour = state->GetUnit(other);
+          if (neighbour == nullptr) continue;
+          near.push_back({neighbour->m_position.x, neighbour->m_position.y});
+        }
         units[kept++] = other;
-        neighbours.push_back(neighbour);
       }
       units.resize(kept);
     } else {
@@ -198,12 +203,12 @@ void TrafficController::updateNearest() {
       // The vehicles of the grid's rectangle query, in its visiting order.
       scratch.vehicles.forEachInRect(*state->m_grid, ahead.x - kUnitSquareHalf, ahead.y - kUnitSquareHalf,
                                      ahead.x + kUnitSquareHalf, ahead.y + kUnitSquareHalf,
-                                     [&](int32_t other, const Unit& candidate) {
+                                     [&](int32_t other, const Unit& candidate, const common::PointT<float>& at) {
                                        if (other == id || (carries && other == firstCarried &&
                                                                   !CombatState::UnitsInteract(other, candidate, unit)))
                                          return;
                                        units.push_back(other);
-                                       neighbours.push_back(&candidate);
+                                       near.push_back(at);
                                      });
     }
 
@@ -218,11 +223,11 @@ void TrafficController::updateNearest() {
       // Through local pointers and the unit's position read once: the keys written would
       // otherwise make the compiler read every vector's bounds and the position again per entry.
       uint64_t* const keys = byDistance.data();
-      const Unit* const* const near = neighbours.data();
+      const common::PointT<float>* const at = near.data();
       const float x = unit.m_position.x;
       const float y = unit.m_position.y;
       for (size_t i = 0; i < count; ++i) {
-        const Position& p = near[i]->m_position;
+        const common::PointT<float>& p = at[i];
         const float dx = p.x - x;
         const float dy = p.y - y;
         keys[i] = NeighbourKey(dx * dx + dy * dy, static_cast<uint32_t>(i));

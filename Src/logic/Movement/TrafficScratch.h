@@ -81,7 +81,7 @@ struct TrafficScratch {
   // The neighbour lists of one unit, and the vehicles of one pass of them.
   VehicleCensus vehicles;
   std::vector<GridObstaclePiece> pieces;
-  std::vector<const Unit*> neighbours;  // the units of a neighbour list, in its order
+  std::vector<common::PointT<float>> nearPositions;  // where a list's units stand, in its order
   std::vector<uint64_t> byDistance;  // sort keys of the list (see NeighbourKey)
   std::vector<int32_t> unsorted;     // the list before its sort
   std::vector<int32_t> lastUnits;    // a rebuilt list's last contents, nearest first

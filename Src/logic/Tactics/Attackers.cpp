@@ -66,6 +66,36 @@ class Verdicts {
 
 }  // namespace
 
+// The squad's surroundings for one update: every unit filed in the cells its units' searches cover,
+// in the grid's order, with what a search reads of it and its verdict against one side. While an
+// update walks its units nothing moves, appears, dies or changes company (the attackers write only
+// their weapons' targets), so a search whose cells lie inside reads the same units in the same
+// order as the grid gives them, from one array instead of every unit's record: the searches of a
+// company's units cover nearly the same cells.
+struct SearchSurroundings {
+  struct Entry {
+    const Unit* unit;
+    float x, y;
+    int32_t id;
+    int32_t column, row;
+    bool enemy;
+  };
+  bool tried = false;  // the first search decided whether they are read
+  bool ready = false;
+  int32_t side = -1;
+  Grid::CellRange cells;
+  std::vector<Entry> entries;
+  bool inUse = false;  // an update is walking its units with them
+
+  // Empty, for a new update; the entries' storage stays.
+  void restart() {
+    tried = ready = false;
+    side = -1;
+    cells = {};
+    entries.clear();
+  }
+};
+
 void SetWeaponTarget(WeaponData& weapon, int32_t targetID, int32_t time) {
   weapon.targetID = targetID;
   weapon.targetPoint = kNoPoint;
@@ -193,8 +223,18 @@ void AttackerSimple::UpdateTargets() {
   m_bHasEnemies = false;
   m_tTargetsSetTime = now;
   RemoveMissingUnits();
+  // The surroundings' storage stays from update to update on the thread (an update reads
+  // thousands of entries, and growing a new array each time cost more than a tenth of the search).
+  thread_local SearchSurroundings kept;
+  SearchSurroundings own;
+  SearchSurroundings& surroundings = kept.inUse ? own : kept;
+  surroundings.restart();
+  surroundings.inUse = true;
+  m_surroundings = &surroundings;
   for (int32_t id : m_units)
     if (Unit* unit = state->GetUnit(id)) UpdateUnitTargets(*unit);
+  m_surroundings = nullptr;
+  surroundings.inUse = false;
   DropStaleTargets(now);
 }
 
@@ -275,36 +315,115 @@ float AttackerSimple::EnemyScore(const Unit& unit, const WeaponData& weapon, con
   return state->GetTargetPriority(gun.prototypeID, target.getPrototype()->prototypeID, d) * l;
 }
 
+namespace {
+
+// The cells the search of a unit with that reach covers; false when none.
+bool SearchCells(const Grid& grid, const Unit& unit, float reach, Grid::CellRange& cells) {
+  const float x = unit.m_position.x;
+  const float y = unit.m_position.y;
+  return grid.cellsOfRect(x - reach, y - reach, x + reach, y + reach, cells);
+}
+
+// How far a unit's enemy search reaches: its default weapon's range and its awareness; not a
+// number or below 0 when it searches nothing.
+float SearchReach(const Unit& unit) {
+  const UnitPrototype& prototype = *unit.getPrototype();
+  return prototype.getDefaultWeaponPrototype()->max_range + prototype.aware_distance;
+}
+
+int64_t CellCount(const Grid::CellRange& cells) {
+  return int64_t(cells.i1 - cells.i0 + 1) * int64_t(cells.j1 - cells.j0 + 1);
+}
+
+// The update's surroundings when a search of those cells, for that side, may read them (made by
+// the update's first search from the squad's units, each unit's side judged by
+// enemyCompany(unit)); null otherwise.
+template <class Verdict>
+const SearchSurroundings* SurroundingsFor(SearchSurroundings* around, const std::list<int32_t>& units,
+                                          const CombatState& state, const Grid::CellRange& cells, int32_t side,
+                                          Verdict&& enemyCompany) {
+  if (around == nullptr) return nullptr;
+  if (!around->tried) {
+    around->tried = true;
+    // Worth it when several units search and their cells together are not much more than the
+    // widest search's.
+    if (units.size() < 2) return nullptr;
+    Grid::CellRange all = cells;
+    int64_t widest = CellCount(cells);
+    for (const int32_t id : units) {
+      const Unit* unit = state.GetUnit(id);
+      if (unit == nullptr) continue;
+      const float reach = SearchReach(*unit);
+      Grid::CellRange own;
+      if (!(reach >= 0.0f) || !SearchCells(*state.m_grid, *unit, reach, own)) continue;
+      widest = std::max(widest, CellCount(own));
+      all = {std::min(all.i0, own.i0), std::max(all.i1, own.i1), std::min(all.j0, own.j0), std::max(all.j1, own.j1)};
+    }
+    if (CellCount(all) > 2 * widest) return nullptr;
+    around->side = side;
+    around->cells = all;
+    state.m_grid->forEachInCells(
+        all,
+        [&](int32_t column, int32_t row, const Grid::UnitDescription& entry) {
+          const Unit* other = state.GetUnit(entry.m_unitID);
+          if (other == nullptr) return;
+          around->entries.push_back(
+              {other, other->m_position.x, other->m_position.y, entry.m_unitID, column, row, enemyCompany(*other)});
+        },
+        3);
+    around->ready = true;
+  }
+  if (!around->ready || around->side != side || !around->cells.contains(cells)) return nullptr;
+  return around;
+}
+
+}  // namespace
+
 template <class Accept>
 void AttackerSimple::CollectEnemiesAround(std::vector<int32_t>& out, const Unit& unit, Accept&& accept) const {
   out.clear();
   const CombatState* state = GetCombatState();
   if (state == nullptr || state->m_grid == nullptr) return;
-  const UnitPrototype& prototype = *unit.getPrototype();
-  const float reach = prototype.getDefaultWeaponPrototype()->max_range + prototype.aware_distance;
+  const float reach = SearchReach(unit);
   if (!(reach >= 0.0f)) return;
   const float x = unit.m_position.x;
   const float y = unit.m_position.y;
+  Grid::CellRange cells;
+  if (!SearchCells(*state->m_grid, unit, reach, cells)) return;
   const int32_t side = unit.getCombatantId();
   // A unit's side follows from its company: the verdicts are kept by company, in a table wide
   // enough for the few hundred companies in reach in a crowded battle, and a company met for the
   // first time is judged by its combatant's verdict (a battle has a handful of combatants).
   Verdicts<1024> byCompany;
   Verdicts<16> byCombatant;
+  const auto enemyCompany = [&](const Unit& other) {
+    return byCompany.get(other.m_companyID, [&] {
+      const int32_t combatant = other.getCombatantId();
+      return byCombatant.get(combatant, [&] { return state->AreEnemies(side, combatant); });
+    });
+  };
   const float reachSquared = reach * reach;
-  state->m_grid->forEachInRect(
-      x - reach, y - reach, x + reach, y + reach,
-      [&](const Grid::UnitDescription& entry) {
+  if (const SearchSurroundings* around = SurroundingsFor(m_surroundings, m_units, *state, cells, side, enemyCompany)) {
+    for (const SearchSurroundings::Entry& entry : around->entries) {
+      if (entry.column < cells.i0) continue;
+      if (entry.column > cells.i1) break;
+      if (entry.row < cells.j0 || entry.row > cells.j1) continue;
+      const float dx = entry.x - x;
+      const float dy = entry.y - y;
+      if (dx * dx + dy * dy > reachSquared || !entry.enemy) continue;
+      if (accept(*entry.unit, dx, dy)) out.push_back(entry.id);
+    }
+    return;
+  }
+  state->m_grid->forEachInCells(
+      cells,
+      [&](int32_t, int32_t, const Grid::UnitDescription& entry) {
         const Unit* other = state->GetUnit(entry.m_unitID);
         if (other == nullptr) return;
         const float dx = other->m_position.x - x;
         const float dy = other->m_position.y - y;
         if (dx * dx + dy * dy > reachSquared) return;
-        const bool enemy = byCompany.get(other->m_companyID, [&] {
-          const int32_t combatant = other->getCombatantId();
-          return byCombatant.get(combatant, [&] { return state->AreEnemies(side, combatant); });
-        });
-        if (!enemy) return;
+        if (!enemyCompany(*other)) return;
         if (accept(*other, dx, dy)) out.push_back(entry.m_unitID);
       },
       3);

@@ -22,6 +22,8 @@ struct WeaponData;
 
 namespace logic::squad {
 
+struct SearchSurroundings;
+
 // A target change of the weapon record: targetID, targetPoint "no point", no burst, lastTargetSet
 // = time (2147483647 when the record is cleared rather than given a target).
 void SetWeaponTarget(WeaponData& weapon, int32_t targetID, int32_t time);
@@ -95,6 +97,9 @@ class AttackerSimple : public AttackerBase {
   void CollectEnemiesAround(std::vector<int32_t>& out, const Unit& unit, Accept&& accept) const;
 
  private:
+  // The units in the cells around the squad, read by the first search of an update for the
+  // searches after it (Attackers.cpp); set only while UpdateTargets walks the units.
+  SearchSurroundings* m_surroundings = nullptr;
   // Clears, when the squad has no enemy companies and found no enemies, targets that vanished
   // longer than BattleRules::m_nAttackerWaitTime (3000 ms) ago.
   void DropStaleTargets(int32_t now);

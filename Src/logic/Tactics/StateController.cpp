@@ -142,8 +142,25 @@ void StateController::addDangerAt(int32_t value, int32_t size, const common::Poi
 void StateController::step(CombatState& state) {
   if (++m_counter % 8 == 0) decay();
   refreshVisibility(state);
-  for (auto it = state.m_units.begin(); it != state.m_units.end(); ++it)
-    if (it.value() != nullptr) applyUnitRule(state, *it.value());
+  // The units come in ascending id, the order the required states are kept in, so one walk along
+  // both finds each unit's entry. Entries are only ever added: where a rule has added one (the
+  // count changed), or the ids do not ascend, the walk looks its place up again.
+  auto required = m_mapRequiredStates.begin();
+  size_t entries = m_mapRequiredStates.size();
+  int32_t last = std::numeric_limits<int32_t>::min();
+  for (auto it = state.m_units.begin(); it != state.m_units.end(); ++it) {
+    Unit* unit = it.value();
+    if (unit == nullptr) continue;
+    const int32_t id = unit->m_unitID;
+    if (entries != m_mapRequiredStates.size() || id < last) {
+      required = m_mapRequiredStates.lower_bound(id);
+      entries = m_mapRequiredStates.size();
+    }
+    last = id;
+    while (required != m_mapRequiredStates.end() && required->first < id) ++required;
+    const bool has = required != m_mapRequiredStates.end() && required->first == id;
+    applyUnitRule(state, *unit, has ? &required->second : nullptr);
+  }
 }
 
 void StateController::decay() {
@@ -261,11 +278,9 @@ int32_t StateController::dangerLevelOf(const Unit& unit) const {
   return static_cast<int32_t>(std::min<int64_t>(kMaxDanger, int64_t(m_tableDanger.at(cx, cy)) + exposureOf(unit)));
 }
 
-void StateController::applyUnitRule(CombatState& state, Unit& unit) {
-  if (!unit.isUnrestricted(4)) return;
-  const auto found = m_mapRequiredStates.find(unit.m_unitID);
-  if (found == m_mapRequiredStates.end()) return;
-  const StateInfo info = found->second;
+void StateController::applyUnitRule(CombatState& state, Unit& unit, const StateInfo* entry) {
+  if (!unit.isUnrestricted(4) || entry == nullptr) return;
+  const StateInfo info = *entry;
   if ((info.dwFlags & kFlagImmediate) != 0) {
     unit.changeState(info.iState);
     return;

@@ -110,7 +110,8 @@ class StateController : public CombatStateAccessor {
  private:
   void decay();
   void refreshVisibility(CombatState& state);
-  void applyUnitRule(CombatState& state, Unit& unit);
+  // entry: the unit's entry in m_mapRequiredStates, null when it has none.
+  void applyUnitRule(CombatState& state, Unit& unit, const StateInfo* entry);
   int32_t& delayOf(int32_t unitID) { return m_mapDelays[unitID]; }
 
   std::map<int32_t, StateInfo> m_mapRequiredStates;

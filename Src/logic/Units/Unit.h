@@ -165,6 +165,9 @@ class Unit : public kv::UsingClassFactory<Unit>, public CombatStateAccessor {
   void clearPassengers();
 
   std::vector<WeaponData> m_WeaponsData;  // one per weapon slot, by the mount's weaponID
+  // The prototype, the ids, the flags, the position and the motion lie together: the searches and
+  // tests that meet many units read these of each and little else.
+  const UnitPrototype* m_pPrototype = nullptr;
   int32_t m_unitID = -1;     // set by the unit table
   int32_t m_companyID = -1;  // negative: no company
   int32_t m_HP = 1;          // dead at 0 or less
@@ -174,7 +177,6 @@ class Unit : public kv::UsingClassFactory<Unit>, public CombatStateAccessor {
   DirectMoveData m_directMoveData;       // the samples it follows
   int32_t m_moveStartTime = 0;           // game time of the start of its current move, ms
   Position m_moveStart;                  // where its current move started (its heading is not saved)
-  const UnitPrototype* m_pPrototype = nullptr;
   int32_t m_StateID = 0;                 // index into the prototype's states
   int32_t m_RestrictsExpirationTimes[kRestrictionCount] = {0, 0, 0, 0};  // game time per restriction bit
   int32_t m_transportID = -1;            // the unit carrying it; negative: none

@@ -1,6 +1,7 @@
 // The vehicle census against the grid's rectangle query it stands in for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -82,6 +83,49 @@ TEST_F(VehicleCensusTest, GivesTheRectangleQuerysVehiclesInItsOrder) {
         << r[0] << ", " << r[1] << " - " << r[2] << ", " << r[3];
   }
   EXPECT_GT(Counted(census, 0, 0, 59, 44).size(), 50u);  // the fixture's vehicles are mostly in the grid
+}
+
+// The positions the neighbour lists read instead of the units': those of the vehicles counted when
+// the census was taken, through the visit and by id, none for any other id.
+TEST_F(VehicleCensusTest, KeepsTheCountedVehiclesPositionsAsTaken) {
+  logic::VehicleCensus census;
+  census.take(grid, cs);
+  const std::vector<int32_t> counted = Counted(census, 0, 0, 59, 44);
+  size_t visited = 0;
+  census.forEachInRect(grid, 0, 0, 59, 44, [&](int32_t id, const logic::Unit& unit, const common::PointT<float>& at) {
+    EXPECT_EQ(at.x, unit.m_position.x);
+    EXPECT_EQ(at.y, unit.m_position.y);
+    ASSERT_NE(census.positionOf(id), nullptr);
+    EXPECT_EQ(census.positionOf(id)->x, at.x);
+    EXPECT_EQ(census.positionOf(id)->y, at.y);
+    ++visited;
+  });
+  EXPECT_EQ(visited, counted.size());
+  for (const int32_t id : ids) {
+    const bool isCounted = std::find(counted.begin(), counted.end(), id) != counted.end();
+    EXPECT_EQ(census.positionOf(id) != nullptr, isCounted) << id;
+  }
+  for (const int32_t id : {-1, -12345, 12345, ids.back() + 1000}) EXPECT_EQ(census.positionOf(id), nullptr) << id;
+
+  // A vehicle that moved keeps its taken position until the census is taken again; one no longer
+  // filed is no longer counted.
+  const int32_t moved = counted.front();
+  const common::PointT<float> taken = *census.positionOf(moved);
+  logic::Unit& unit = *cs.GetUnit(moved);
+  unit.m_position.x += 0.5f;
+  EXPECT_EQ(census.positionOf(moved)->x, taken.x);
+  census.take(grid, cs);
+  EXPECT_EQ(census.positionOf(moved)->x, taken.x + 0.5f);
+  // Its one entry, in its own cell (not one of the fixture's written or repeated entries).
+  const auto once = std::find_if(counted.begin(), counted.end(), [&](int32_t id) {
+    const bool special = id == moved || id == ids[1] || id == ids[9] || id == ids[13];
+    return !special && std::count(counted.begin(), counted.end(), id) == 1;
+  });
+  ASSERT_NE(once, counted.end());
+  grid.unfileUnit(*once);
+  census.take(grid, cs);
+  EXPECT_EQ(census.positionOf(*once), nullptr);
+  EXPECT_NE(census.positionOf(moved), nullptr);
 }
 
 TEST_F(VehicleCensusTest, ATakenCensusIsRetakenWholeAndAnotherGridsHoldsNothing) {

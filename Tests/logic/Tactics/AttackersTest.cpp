@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <string>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -221,6 +223,88 @@ TEST_F(AttackersTest, TheSectorSearchStopsAtAQuarterTurnWhateverTheFireSector) {
   squad->m_fDirection = logic::kPi;  // across the wrap: only the one at 1.65 lies within pi / 2
   squad->FindEnemiesAround(around, *cs.GetUnit(me));
   EXPECT_EQ(around, std::vector<int32_t>{beyondLeft});
+}
+
+// Remembers what each unit's enemy search found.
+template <class Squad>
+class Recording : public Squad {
+ public:
+  void FindEnemiesAround(std::vector<int32_t>& out, const logic::Unit& unit) const override {
+    Squad::FindEnemiesAround(out, unit);
+    found[unit.m_unitID] = out;
+  }
+  mutable std::map<int32_t, std::vector<int32_t>> found;
+};
+
+// The searches of one update share what they read of the grid around the squad; each must still
+// find what the unit's own search finds, in the same order. A crowd of friends, enemies and a
+// listed company around squads of two reaches, close together or spread beyond any sharing, one
+// with a unit of the other side.
+TEST_F(AttackersTest, AnUpdatesSearchesFindWhatEachUnitsOwnSearchFinds) {
+  logic::UnitPrototype wider = shooter;
+  wider.aware_distance = 63.0f;  // a reach of 163 against 120: other cells
+  const int32_t companies[] = {redCompany, cs.AddCompany(std::make_unique<logic::Company>(), red, -1),
+                               cs.AddCompany(std::make_unique<logic::Company>(), blue, -1), blueCompany};
+  const int32_t listedCompany = cs.AddCompany(std::make_unique<logic::Company>(), red, -1);
+  uint32_t seed = 11;
+  const auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<float>((seed >> 8) % (range * 16)) / 16.0f;
+  };
+  for (int32_t k = 0; k < 500; ++k) {
+    const int32_t company = k % 9 == 0 ? listedCompany : companies[k % 4];
+    Add(targets[k % 3], company, 250.0f + next(500), 250.0f + next(500));
+  }
+  // Entries a battle can leave in a cell that is not their unit's (written through the cell): enemies
+  // standing in the middle, filed again at the squads' edges, where only the searches that cover
+  // those cells meet them there.
+  for (const auto& [x, y] : {std::pair{352, 500}, std::pair{648, 500}, std::pair{500, 352}, std::pair{500, 648}}) {
+    const int32_t id = Enemy(490.0f + next(20), 490.0f + next(20));
+    cs.m_grid->GetCell(x / 5, y / 5)->m_units.push_back({id});
+  }
+  struct Case {
+    const char* name;
+    float spread;  // the squad's units stand within this of (500, 500)
+    int32_t units;
+    bool oneRed;
+    bool sector;
+  };
+  const Case cases[] = {{"close", 40, 6, false, false},        {"one unit", 0, 1, false, false},
+                        {"wide", 300, 5, false, false},        {"a red unit among them", 30, 5, true, false},
+                        {"in a sector", 50, 6, false, true}};
+  for (const Case& c : cases) {
+    std::list<int32_t> units;
+    for (int32_t k = 0; k < c.units; ++k) {
+      const int32_t company = c.oneRed && k == 2 ? redCompany : blueCompany;
+      const auto spread = static_cast<uint32_t>(2 * c.spread + 1);
+      const float x = 500.0f - c.spread + next(spread);
+      units.push_back(Add(k % 2 ? wider : shooter, company, x, 500.0f - c.spread + next(spread)));
+    }
+    Recording<AttackerSimple> simple;
+    Recording<AttackerInSector> sector;
+    sector.m_fDirection = 0.7f;
+    AttackerSimple& squad = c.sector ? static_cast<AttackerSimple&>(sector) : simple;
+    auto& found = c.sector ? sector.found : simple.found;
+    squad.m_units = units;
+    squad.m_companyID = blueCompany;
+    squad.AddEnemyCompany(listedCompany);
+    squad.m_tTargetsSetTime = -AttackerSimple::kPeriod;
+    squad.UpdateTargets();
+    const auto shared = found;
+    size_t enemies = 0;
+    for (const int32_t id : units) {
+      std::vector<int32_t> own;
+      squad.FindEnemiesAround(own, *cs.GetUnit(id));  // outside an update: the unit's own search
+      ASSERT_EQ(shared.count(id), 1u) << c.name;
+      EXPECT_EQ(shared.at(id), own) << c.name << ", unit " << id;
+      enemies += own.size();
+    }
+    EXPECT_GT(enemies, 10u * units.size()) << c.name;
+    for (const int32_t id : units) {
+      cs.m_grid->unfileUnit(id);
+      cs.RemoveUnit(id);
+    }
+  }
 }
 
 TEST_F(AttackersTest, UpdatesWaitForTheirPeriodAndStaleOrStoppedTargetsAreCleared) {

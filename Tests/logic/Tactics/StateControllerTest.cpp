@@ -197,6 +197,38 @@ TEST_F(StateControllerTest, NonInfantryTakesItsRequiredStateAfterItsDelay) {
   EXPECT_EQ(U(id).m_StateID, 1);
 }
 
+// A step walks the units and the required states together: every unit with an entry takes its
+// state, whatever entries lie between (units removed since, ids never used), and no other unit does;
+// entries added between steps, before and after the others, count at the next.
+TEST_F(StateControllerTest, EveryUnitWithARequiredStateTakesItAndNoOtherUnit) {
+  const logic::UnitPrototype& tank = Infantry({{0, 100, true}, {0, 100, false}, {0, 100, false}}, 2);
+  std::vector<int32_t> ids;
+  for (int32_t k = 0; k < 40; ++k) ids.push_back(AddUnit(tank, blueCompany, 10.0f + 2.0f * k, 10.0f));
+  const auto removed = [](size_t k) { return k % 7 == 5; };
+  sc().setRequiredState(-3, 1, StateController::kFlagImmediate);
+  sc().setRequiredState(ids.back() + 50, 1, StateController::kFlagImmediate);
+  for (size_t k = 0; k < ids.size(); ++k) {
+    if (k % 3 == 0) sc().setRequiredState(ids[k], 1, StateController::kFlagImmediate);
+    if (removed(k)) {
+      sc().setRequiredState(ids[k], 2, StateController::kFlagImmediate);
+      cs.RemoveUnit(ids[k]);
+    }
+  }
+  const auto expect = [&](int32_t laterState) {
+    for (size_t k = 0; k < ids.size(); ++k) {
+      if (removed(k)) continue;
+      const int32_t wanted = k % 3 == 0 ? 1 : (k % 3 == 1 ? laterState : 0);
+      EXPECT_EQ(U(ids[k]).m_StateID, wanted) << "unit " << k;
+    }
+  };
+  sc().step(cs);
+  expect(0);
+  for (size_t k = 1; k < ids.size(); k += 3)
+    if (!removed(k)) sc().setRequiredState(ids[k], 2, StateController::kFlagImmediate);
+  sc().step(cs);
+  expect(2);
+}
+
 TEST_F(StateControllerTest, AChosenStateMustBeAtLeastAsStrongAndSuitTheLevel) {
   // Level 0 lies below every taking part state's min_danger: only the required state weighs.
   const logic::UnitPrototype& soldier = Infantry({{30, 60, true}, {40, 80, true}, {50, 100, true}});
