@@ -149,6 +149,9 @@ void UIMainMenu::Build() {
   m_built = true;
   kv::UICreator::Instance().InitUI(this, m_script, true);
   for (const char16_t* name : {kPagesOwner, kPagesFrame, kMainPagesOwner, kMainPagesFrame, kBackground}) Control(name);
+  // Bound as soon as the windows exist, not at the first layout: a battle started from the
+  // start-up scripts never shows the menu, yet the in-game menu borrows its "Main menu" button.
+  BindControls();
   for (UIFrontPageBase* page : m_unbound) BindPage(page);
   m_unbound.clear();
   // The first update refreshes every page and shows none.
@@ -221,12 +224,6 @@ kv::XWinLua* UIMainMenu::CreateControl(kv::XWinLua* parent, const char* typeName
   // program's other video windows.
   if (type == "VideoWnd") return new XVideoWnd(parent, controlName);
   return nullptr;
-}
-
-void UIMainMenu::onGUICreate() {
-  BindControls();
-  // Laid out even when a required control is missing: the pages of a broken screen file still work.
-  UICommon::onGUICreate();
 }
 
 void UIMainMenu::BindControls() {
