@@ -104,7 +104,8 @@ class UIMainMenu : public UICommon, public kv::UIProvider {
   // disabled item.
   void SelectPage(const kv::kvString& windowName);
   // Leaves the menu with the event: the background and the page frame are hidden first (while the
-  // menu is shown), then the event is posted with a copy of the payload from the menu's eventer.
+  // menu is shown, an invisible cover keeps the mouse off them until they are), then the event is
+  // posted with a copy of the payload from the menu's eventer.
   void InvokeEvent(int32_t eventId, const void* payload, uint32_t size);
   // Moves the screen under "mainpages_owner" and fades "mainpages_environment" in.
   void ShowMainPage(kv::XWin* page);
