@@ -149,6 +149,9 @@ void UIMainMenu::Build() {
   m_built = true;
   kv::UICreator::Instance().InitUI(this, m_script, true);
   for (const char16_t* name : {kPagesOwner, kPagesFrame, kMainPagesOwner, kMainPagesFrame, kBackground}) Control(name);
+  // Bound as soon as the windows exist, not at the first layout: a battle started from the
+  // start-up scripts never shows the menu, yet the in-game menu borrows its "Main menu" button.
+  BindControls();
   for (UIFrontPageBase* page : m_unbound) BindPage(page);
   m_unbound.clear();
   // The first update refreshes every page and shows none.
@@ -221,12 +224,6 @@ kv::XWinLua* UIMainMenu::CreateControl(kv::XWinLua* parent, const char* typeName
   // program's other video windows.
   if (type == "VideoWnd") return new XVideoWnd(parent, controlName);
   return nullptr;
-}
-
-void UIMainMenu::onGUICreate() {
-  BindControls();
-  // Laid out even when a required control is missing: the pages of a broken screen file still work.
-  UICommon::onGUICreate();
 }
 
 void UIMainMenu::BindControls() {
@@ -482,13 +479,17 @@ void UIMainMenu::InvokeEvent(int32_t eventId, const void* payload, uint32_t size
   UIAppMain* main = UIAppMain::Get();
   if ((GetFlags() & kVisible) != 0) {
     // From the menu: an invisible cover takes the mouse while the windows slide away.
-    if (main != nullptr) new UIScreenHider(main, 1.5f, 0.3f, false, true);
+    UIScreenHider* guard = main != nullptr ? new UIScreenHider(main, 1.5f, 0.3f, false, true) : nullptr;
     auto* disappear = new UIJob_DisappearMainMenu(this);
     disappear->AddMover(FindChildByName(kv::kvString(kBackground), false), 0.0f, -3.0f);
     disappear->AddMover(FindChildByName(kv::kvString(kPagesFrame), false), 2.0f, 0.0f);
     AddJob(disappear);
     AddJob(new UIJob_ChangeVisibility(FindChildByName(kv::kvString(kBackground), false), false));
     AddJob(new UIJob_ChangeVisibility(FindChildByName(kv::kvString(kPagesFrame), false), false));
+    // It goes with them (hidden, it removes itself), before the event: the page the answer shows
+    // (the campaign's briefing, the menu again) takes a click from its first frame, which the
+    // cover's own 2.1 s of the wall clock would otherwise swallow without a trace.
+    if (guard != nullptr) AddJob(new UIJob_ChangeVisibility(guard, false));
   } else if (main != nullptr) {
     // From inside a battle: black while the battle goes.
     new UIScreenHider(main, 4.0f, 0.3f, true, false);

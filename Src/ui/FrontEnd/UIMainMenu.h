@@ -69,10 +69,6 @@ class UIMainMenu : public UICommon, public kv::UIProvider {
   // page whose item is enabled, visible and has a tag of 0 or more (none with kShowNoPage).
   void OnUpdateContent(int32_t flags) override;
   bool GetMusicName(kv::kvString& name) override;
-  // Binds "btnQUIT", "btnMainMenu", the demo buttons, "btnURI" and "txtAppVersion", then lays the
-  // screen out; a missing "presentation_gui", "skcrech_video", "btnURI" or "txtAppVersion" ends
-  // the binding there (logged), the layout still runs.
-  void onGUICreate() override;
   // Input over the menu restarts the idle time; Escape without modifiers closes the open page.
   int32_t onMouseMove(kv::XPoint point, kv::XPoint delta) override;
   int32_t onKeyDown(int32_t key, int32_t modifiers) override;
@@ -108,7 +104,8 @@ class UIMainMenu : public UICommon, public kv::UIProvider {
   // disabled item.
   void SelectPage(const kv::kvString& windowName);
   // Leaves the menu with the event: the background and the page frame are hidden first (while the
-  // menu is shown), then the event is posted with a copy of the payload from the menu's eventer.
+  // menu is shown, an invisible cover keeps the mouse off them until they are), then the event is
+  // posted with a copy of the payload from the menu's eventer.
   void InvokeEvent(int32_t eventId, const void* payload, uint32_t size);
   // Moves the screen under "mainpages_owner" and fades "mainpages_environment" in.
   void ShowMainPage(kv::XWin* page);
@@ -133,6 +130,9 @@ class UIMainMenu : public UICommon, public kv::UIProvider {
   void onUriPressed();
   void onDemoButtonPressed();
   void BindDemoButtons();
+  // Binds "btnQUIT", "btnMainMenu", the demo buttons, "btnURI" and "txtAppVersion" once the
+  // windows exist (built, not yet laid out); a missing "presentation_gui", "skcrech_video",
+  // "btnURI" or "txtAppVersion" ends the binding there (logged).
   void BindControls();
   void RestartIdleTime();
   void Show(const char16_t* name, bool visible) const;

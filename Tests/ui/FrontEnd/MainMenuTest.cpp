@@ -90,7 +90,7 @@ class MainMenuTest : public test::GuiFixture {
     root->InsertChild(menu, true);
     menu->ModifyFlags(kv::XWin::kVisible, 0);
     for (const char16_t* name : PageNames()) menu->AddPage(new TestPage(menu, name, &notes));
-    menu->onGUICreate();
+    if (LaidOut()) menu->onGUICreate();
     Frames(3);
     notes.clear();
   }
@@ -102,6 +102,8 @@ class MainMenuTest : public test::GuiFixture {
   }
 
   virtual std::string DataFolder() const { return test::TestDataPath("FrontEnd"); }
+  // Whether the menu is laid out (as its first draw does) before each test.
+  virtual bool LaidOut() const { return true; }
   virtual std::vector<const char16_t*> PageNames() const {
     return {u"First", u"Second", u"Disabled", u"Hidden", u"Negative", u"Missing"};
   }
@@ -471,6 +473,34 @@ TEST_F(MainMenuTest, AnEmptySlideShowClosesOnTheFirstPressAndEscapeEndsOneWithPi
   EXPECT_EQ(shown->onKeyDown(1, 0), 0);
   EXPECT_TRUE(shown->IsClosing()) << "Escape empties the list first";
   shown->Destroy();
+}
+
+// A battle started from the start-up scripts: the menu is built but never shown, so never laid
+// out, while the in-game menu borrows its item column with the "Main menu" button.
+class UnshownMainMenuTest : public MainMenuTest {
+ protected:
+  bool LaidOut() const override { return false; }
+};
+
+TEST_F(UnshownMainMenuTest, ItsMainMenuButtonLeavesTheBattleBeforeAndAfterTheMenuIsLaidOutOnceAClick) {
+  ASSERT_FALSE(menu->IsCreated());
+  m_listener.SetName(&m_listener, kvString(u"MainMenuTestListener"));
+  const int32_t leave = menu->GetEventId(u"ReturnToMainMenu");
+  ASSERT_GE(leave, 0);
+  kv::kvEventManager::Instance()->AddListener(leave, m_listener.GetEventerId(), &m_listener, &Listener::Heard, 0);
+  auto* button = dynamic_cast<kv::XButton*>(Window(u"btnMainMenu"));
+  ASSERT_NE(button, nullptr);
+  const auto click = [&] {
+    button->onLeftButtonDown(kv::XPoint{});
+    button->onLeftButtonUp(kv::XPoint{});
+    kv::kvEventManager::Instance()->ProcessQueue(0);  // the click, which posts the menu's event
+    kv::kvEventManager::Instance()->ProcessQueue(0);
+  };
+  click();
+  EXPECT_EQ(m_listener.payloads.size(), 1u) << "heard while the menu was never laid out";
+  menu->onGUICreate();
+  click();
+  EXPECT_EQ(m_listener.payloads.size(), 2u) << "one event a click once it is";
 }
 
 // The sample's menu screen: its windows, its item column in the front pages' order, and a page

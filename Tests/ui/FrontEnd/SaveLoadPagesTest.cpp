@@ -401,6 +401,33 @@ TEST_F(SaveLoadPagesTest, ADoubleClickLoadsLikeTheButton) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// The menu's windows slide away before the load is asked for, under an invisible cover that keeps
+// the mouse off them; the cover goes with them, so that whatever the logic shows next (a loading
+// screen's prompt, the menu again after a failed load) takes the player's very first click.
+TEST_F(SaveLoadPagesTest, TheCoverOfTheMenusLeavingGoesWithItsWindowsBeforeTheLoadIsAskedFor) {
+  WriteMenuSave("270101_000000.simple");
+  WriteMenuSave("270102_000000.simple");
+  // The menu shows at once, as it does once the program's intro has played.
+  UIMainMenu::SkipIntro();
+  MakeMenu();
+  ASSERT_NE(menu->GetFlags() & XWin::kVisible, 0u);
+  List(load)->SetSelected(1, true);
+  Raise(*load->FindChildByName(kvString(UIFrontLoad::kButton), false), u"OnClick");
+  EXPECT_EQ(Covers(), 1) << "the cover that takes the mouse while the windows slide";
+  int frames = 0;
+  while (listener.payloads.empty() && frames < 40) {
+    Frames(1);
+    ++frames;
+    if (listener.payloads.empty()) {
+      EXPECT_EQ(Covers(), 1) << "frame " << frames;
+    }
+  }
+  ASSERT_EQ(listener.payloads.size(), 1u);
+  EXPECT_GT(frames, 2) << "the windows took their time to slide";
+  EXPECT_EQ(Covers(), 0) << "gone by the time the load is asked for, long before its own time is up";
+  EXPECT_EQ(dynamic_cast<UIScreenHider*>(main->HitTest(kv::XPoint{640, 400})), nullptr);
+}
+
 TEST_F(SaveLoadPagesTest, EachDeleteButtonDeletesItsOwnRowsFileAfterTheQuestion) {
   WriteMenuSave("270101_000000.simple");
   WriteMenuSave("270102_000000.simple");
