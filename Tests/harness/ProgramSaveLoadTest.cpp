@@ -395,7 +395,9 @@ TEST_F(ProgramInGameSaveTest, TheInGameMenuSavesTheBattleAndClosesAndTheBattlePl
 
 // The battle is saved from the menu and plays on 2 s; then its save is loaded from the menu's load
 // page (the menu closes clearing every pause) and the loaded battle plays on from the saved time:
-// every checksum round of its first 1.5 s is the one the first pass had at that time. The program
+// every checksum round of its first 1.5 s is the one the first pass had at that time. The 2 s
+// after the load count from the loaded battle's time as its HUD first reads it ("battle 1": the
+// HUD reads 0 before its first update), since the battle stands until the loading screen is gone. The program
 // exits 0, so the loaded scene leaves nothing behind either (the sanitizer build reports leaks).
 TEST_F(ProgramInGameSaveTest, TheInGameMenuLoadsTheBattleItSavedAndItPlaysOnWithTheSameChecksums) {
   FIELDRUN_REQUIRE_OPENGL();
@@ -403,7 +405,7 @@ TEST_F(ProgramInGameSaveTest, TheInGameMenuLoadsTheBattleItSavedAndItPlaysOnWith
   const std::string script = "battle +2000\n" + SaveFromTheMenu() + "battle +2000\n" +
                              "key 41 down\nkey 41 up\nframes 5\nwait btn_OnIngameLoadGame\nwindow btn_OnIngameLoadGame\n" +
                              click + "frames 20\nwait sprIcon\nwindow sprIcon\nframes 2\n" + click + "frames 1\n" + click +
-                             "frames 40\nbattle +2000\n";
+                             "frames 40\nbattle 1\nbattle +2000\n";
   std::string folder;
   std::vector<std::string> log;
   const int exit = PlayInMission(script, "dump_on_crc_fail 3", folder, log);
