@@ -395,7 +395,9 @@ TEST_F(ProgramInGameSaveTest, TheInGameMenuSavesTheBattleAndClosesAndTheBattlePl
 
 // The battle is saved from the menu and plays on 2 s; then its save is loaded from the menu's load
 // page (the menu closes clearing every pause) and the loaded battle plays on from the saved time:
-// every checksum round of its first 1.5 s is the one the first pass had at that time. The program
+// every checksum round of its first 1.5 s is the one the first pass had at that time. The 2 s
+// after the load count from the loaded battle's time as its HUD first reads it ("battle 1": the
+// HUD reads 0 before its first update), since the battle stands until the loading screen is gone. The program
 // exits 0, so the loaded scene leaves nothing behind either (the sanitizer build reports leaks).
 TEST_F(ProgramInGameSaveTest, TheInGameMenuLoadsTheBattleItSavedAndItPlaysOnWithTheSameChecksums) {
   FIELDRUN_REQUIRE_OPENGL();
@@ -403,7 +405,7 @@ TEST_F(ProgramInGameSaveTest, TheInGameMenuLoadsTheBattleItSavedAndItPlaysOnWith
   const std::string script = "battle +2000\n" + SaveFromTheMenu() + "battle +2000\n" +
                              "key 41 down\nkey 41 up\nframes 5\nwait btn_OnIngameLoadGame\nwindow btn_OnIngameLoadGame\n" +
                              click + "frames 20\nwait sprIcon\nwindow sprIcon\nframes 2\n" + click + "frames 1\n" + click +
-                             "frames 40\nbattle +2000\n";
+                             "frames 40\nbattle 1\nbattle +2000\n";
   std::string folder;
   std::vector<std::string> log;
   const int exit = PlayInMission(script, "dump_on_crc_fail 3", folder, log);
@@ -572,6 +574,22 @@ TEST_F(ProgramSaveRowsTest, EachSaveRowShowsItsMissionsPictureAndARowWithoutOneS
   std::filesystem::remove_all(folder, error);
 }
 
+// The distinct colours of a shot of the game folder (0 for a missing or unreadable one): the
+// field drawn with its textures and models shows thousands, the loading screen a few hundred.
+size_t Colours(const std::string& folder, const std::string& shot) {
+  const std::optional<PlayedMission::Picture> picture = PlayedMission::ReadPicture(folder + "/" + shot);
+  if (!picture) return 0;
+  std::vector<int> colours;
+  colours.reserve(static_cast<size_t>(picture->Width()) * picture->Height());
+  for (uint32_t y = 0; y < picture->Height(); ++y)
+    for (uint32_t x = 0; x < picture->Width(); ++x) {
+      const std::array<int, 3> rgb = picture->Pixel(x, y);
+      colours.push_back(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
+    }
+  std::sort(colours.begin(), colours.end());
+  return static_cast<size_t>(std::unique(colours.begin(), colours.end()) - colours.begin());
+}
+
 // A load refused over a running battle. The load ends the running battle first and, refused,
 // returns to the main menu; nothing the damaged file held may stay behind: the interface clock
 // goes on from where it stood (the saved timer is read before the damage is met), the loading
@@ -604,22 +622,6 @@ class ProgramFailedLoadTest : public test::TempHomeTest {
     EXPECT_GT(clocks[1], clocks[0]) << "the interface clock went back from " << clocks[0] << " ms to " << clocks[1] << " ms";
   }
 
-  // The distinct colours of a shot of the game folder (0 for a missing or unreadable one): the
-  // field drawn with its textures and models shows thousands, the loading screen a few hundred.
-  static size_t Colours(const std::string& folder, const std::string& shot) {
-    const std::optional<PlayedMission::Picture> picture = PlayedMission::ReadPicture(folder + "/" + shot);
-    if (!picture) return 0;
-    std::vector<int> colours;
-    colours.reserve(static_cast<size_t>(picture->Width()) * picture->Height());
-    for (uint32_t y = 0; y < picture->Height(); ++y)
-      for (uint32_t x = 0; x < picture->Width(); ++x) {
-        const std::array<int, 3> rgb = picture->Pixel(x, y);
-        colours.push_back(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
-      }
-    std::sort(colours.begin(), colours.end());
-    return static_cast<size_t>(std::unique(colours.begin(), colours.end()) - colours.begin());
-  }
-
   std::filesystem::path m_save;
 };
 
@@ -636,9 +638,7 @@ std::string RefusedFromTheMenu(const std::string& row) {
 
 // In the sample mission the player saves, then picks the save cut to 2,000 bytes: refused, the
 // main menu comes back drawn (not the loading screen), its load page loads the good save, whose
-// battle is drawn whole and plays on, and saving it again writes a file. (The loading screen
-// still covers a loaded battle's first two seconds, loaded after a refusal or not: the shot
-// waits three more.)
+// battle is drawn whole and plays on, and saving it again writes a file.
 TEST_F(ProgramFailedLoadTest, ASaveCutShortPickedInABattleIsRefusedAndTheGoodSaveThenLoadsWhole) {
   FIELDRUN_REQUIRE_OPENGL();
   test::WorkingFolder inHome(Home());
@@ -688,6 +688,53 @@ TEST_F(ProgramFailedLoadTest, ASaveCutInHalfPickedInABattleIsRefusedAndASkirmish
   EXPECT_GT(Colours(folder, "skirmish.dds"), battle / 2) << "the skirmish is drawn whole, not under the loading screen";
   EXPECT_EQ(BattleStepsReached(log), 4u)
       << "the skirmish played on";
+  ReportOnFailure(log);
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+}
+
+// A campaign battle saved from the in-game menu, the main menu brought back and the save loaded
+// from its load page, at ten frames a second: the loaded battle stands at its saved time while
+// the loading screen takes its last lines and fades out, and runs on only once it is seen. (The
+// campaign's page fading in under the hidden main menu once held the battle's screen back for
+// the fade's 4 s limit, while the battle ran on under the loading screen.)
+class ProgramLoadedBattleTest : public test::TempHomeTest {};
+
+TEST_F(ProgramLoadedBattleTest, ALoadedCampaignBattleRunsOnFromItsSavedTimeOnlyOnceItIsSeen) {
+  FIELDRUN_REQUIRE_OPENGL();
+  const std::string click = "press left\nframes 1\nrelease left\n";
+  // Each page is given time to take clicks once it shows.
+  const auto press = [&click](const std::string& window, int frames) {
+    return "wait " + window + "\nframes " + std::to_string(frames) + "\nwindow " + window + "\n" + click;
+  };
+  std::string script = "console game fps 10\n" + press("btn_OnFrontNewCampaign", 120) + press("btnStartCampaign_usa", 120) +
+                       press("btnStartCombat", 120) + "battle 5000\nkey 41 down\nkey 41 up\n" +
+                       press("btn_OnIngameSaveGame", 60) + press("btnSaveGame", 60) +
+                       "battle +500\nkey 41 down\nkey 41 up\n" + press("btnMainMenu", 120) +
+                       "wait btn_OnFrontLoad enabled\nframes 120\nwindow btn_OnFrontLoad\n" + click +
+                       "wait btnLoadGame\nframes 120\nwindow sprIcon\n" + click + "frames 30\nwindow btnLoadGame\n" + click;
+  for (int i = 0; i < 4; ++i) script += "frames 1\nbattle +0\n";
+  script += "battle +300\nshot loaded.dds\n";
+  std::string folder;
+  std::vector<std::string> log;
+  const int exit = PlayFromTheMenu(script, "profile set settings/tutorial/completed Done", {}, folder, log);
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(exit, 0) << "the program's exit";
+  const auto load = std::find_if(log.begin(), log.end(),
+                                 [](const std::string& line) { return line.rfind("input_script: window btnLoadGame", 0) == 0; });
+  ASSERT_NE(load, log.end()) << "the load was asked for";
+  int savedAt = -1;
+  int firstSeen = -1;
+  for (auto line = load; line != log.end(); ++line) {
+    int time = -1;
+    if (savedAt < 0 && std::sscanf(line->c_str(), "GameClient: phase 5 (running) at game time %d", &time) == 1) savedAt = time;
+    // The HUD's first frame reads the battle's time before its first update: 0.
+    if (firstSeen < 0 && std::sscanf(line->c_str(), "input_script: battle at %d ms", &time) == 1 && time > 0) firstSeen = time;
+  }
+  ASSERT_GT(savedAt, 5000) << "the loaded battle runs from its saved time";
+  EXPECT_GE(firstSeen, savedAt);
+  EXPECT_LE(firstSeen, savedAt + 100) << "the battle ran " << firstSeen - savedAt << " ms while the loading screen showed";
+  EXPECT_GT(Colours(folder, "loaded.dds"), 5000u) << "0.3 s on the battle is drawn, not the loading screen";
   ReportOnFailure(log);
   std::error_code error;
   std::filesystem::remove_all(folder, error);

@@ -76,8 +76,9 @@ class MainProcess : public hrxProcess,
   // written, when given, receives the file name used.
   bool SaveGame(const kv::kvString& path, kv::kvString* written = nullptr);
   // Logic thread: ends the current game mode, shows the loading screen and loads the saved game
-  // while this thread waits. False off the logic thread or when the load fails (the failure is
-  // shown by LoadGameArchive).
+  // while this thread waits; a loaded battle's server then takes no step until the loading screen
+  // is hidden, so that the battle runs on from its saved time only once it is seen. False off the
+  // logic thread or when the load fails (the failure is shown by LoadGameArchive).
   bool LoadGame(const kv::kvString& path);
   // The logic state of a saved game: the game mode's entry name and class name, then its record.
   void Serialize(kv::Archive& ar) { SerializeGame(ar); }

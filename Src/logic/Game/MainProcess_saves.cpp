@@ -14,6 +14,7 @@
 #include "logic/Game/MainProcess.h"
 #include "logic/Game/SavedGame.h"
 #include "logic/Lockstep/GameClient.h"
+#include "logic/Lockstep/GameServer.h"
 #include "platform/System/MessageBox.h"
 #include "platform/System/NamedEvent.h"
 #include "platform/System/Thread.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr const char16_t* kSaveReadyEvent = u"Local\\MainProcess_SaveGame";
 constexpr const char16_t* kLoadReadyEvent = u"Local\\MainProcess_LoadGame";
+constexpr const char16_t* kLoadClosedEvent = u"Local\\MainProcess_LoadGameClosed";
 
 void Status(const kv::kvString& line) { kv::kvLog::MessageOn(kv::kLogChannelStatus, u"%s", line.c_str()); }
 
@@ -81,7 +83,19 @@ bool MainProcess::LoadGame(const kv::kvString& path) {
   }
   ShowOperationScreen(*this, kLoadReadyEvent, kv::kvString::Format(u"Start: loading %s", path.c_str()),
                       u"LOADING_SCREEN_TITLE");
-  return RunFileWork([&path] { return LoadGameArchive(path); });
+  if (!RunFileWork([&path] { return LoadGameArchive(path); })) return false;
+  // A loaded battle resumes at its saved time once the player sees it, as a started one waits for
+  // its players: the loading screen still takes the load's progress lines, one a frame, and fades
+  // out after them. The logic goes on meanwhile (it makes the battle's screens), only the server
+  // takes no step until the screen is hidden.
+  if (GameServer* server = GetCurrentGameServer()) {
+    platform::EventHandle closed = platform::CreateNamedEvent(kLoadClosedEvent);
+    if (closed) {
+      server->HoldStepsUntil(closed);
+      Status(kv::kvString(u"ClosedEvent: ") + kLoadClosedEvent);
+    }
+  }
+  return true;
 }
 
 void MainProcess::SerializeGame(kv::Archive& ar) {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Process/hrxLogicEntry.h"
@@ -27,6 +28,7 @@
 #include "logic/Lockstep/GameInfo.h"
 #include "logic/Lockstep/HandshakeAnswers.h"
 #include "logic/Lockstep/ProtocolContext.h"
+#include "platform/System/NamedEvent.h"
 #include "zorez/Text/kvString.h"
 
 class HRX_SESSION;
@@ -87,6 +89,11 @@ class GameServer : public hrxLogicEntry,
   // the host's client binds the first slot on connection, and every slot counts as having
   // acknowledged the last step, so that the time handshake starts again with the saved time.
   void Serialize(kv::Archive& ar);
+  // Takes no step (the game time stands, the queues still go out) until the event is set; the
+  // step clock counts from then, as after a load. A loaded battle waits so for its display.
+  // Display-side: never saved.
+  void HoldStepsUntil(platform::EventHandle event) { m_stepGate = std::move(event); }
+  bool IsHoldingSteps() const { return m_stepGate != nullptr; }
 
   // The endpoint's connection filter: forwards to the current server; false without one.
   static bool OnConnectRequest(HRX_SESSION* session, int32_t* refuseCode, kv::kvString* refuseText);
@@ -182,6 +189,7 @@ class GameServer : public hrxLogicEntry,
   // after a load keep the step grid they had before it).
   bool m_handshakeRestored = false;
   bool m_timedOut = false;
+  platform::EventHandle m_stepGate;  // see HoldStepsUntil; null when none holds the steps
   // While a packet is applied: true, and the slot it came from (null for a session without one).
   bool m_receiving = false;
   GameClientInfo* m_sender = nullptr;

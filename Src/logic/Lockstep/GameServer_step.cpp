@@ -52,6 +52,15 @@ void GameServer::Tick() {
       return;
     }
   }
+  if (m_stepGate != nullptr) {
+    if (!m_stepGate->IsSet()) {
+      FlushClientQueues();
+      return;
+    }
+    m_stepGate.reset();
+    // The time base is taken at the first step from here: the held time is not caught up.
+    m_timeBase = kNoTimeBase;
+  }
   int32_t clock = StepClockMs();
   if (CanAdvance()) {
     if (m_firstStepPending) {

@@ -83,7 +83,8 @@ class UIAppMain : public kv::XWinMain, public kv::UIProvider {
   void ScheduleBack(UICommon* screen, bool instant);
   // Ends the running cross-fade at once, then cross-fades from one window to the other (UIFader:
   // `to` shown, `from` hidden at the end, with flag 0x100 destroyed); either may be null, both
-  // null start nothing.
+  // null start nothing. A window under a hidden parent (after the running fade ended) is not
+  // faded: it is shown, hidden or destroyed at once.
   void FadeBetween(kv::XWin* from, kv::XWin* to, int32_t flags);
   // The direct child that is the current screen, or null.
   kv::XWin* GetCurrentScreen();

@@ -21,9 +21,32 @@ void UIAppMain::ScheduleBack(UICommon* screen, bool instant) {
   m_lPending.push_back({-screen->GetId(), instant});
 }
 
+namespace {
+
+// Whether a window would be drawn once it is visible itself: every window above it is shown.
+bool UnderShownParents(const kv::XWin* window) { return window->GetParent() == nullptr || window->GetParent()->IsVisibleChain(); }
+
+}  // namespace
+
 void UIAppMain::FadeBetween(kv::XWin* from, kv::XWin* to, int32_t flags) {
   // The running fade ends at once: its windows are left as its end leaves them.
   if (UIFader* running = UIFader::GetRunning()) running->Destroy();
+  // A window under a hidden parent never draws, so its effect never advances: a fade of it would
+  // hold the switching for the whole limit while nothing is seen (the campaign's page fading in
+  // under the main menu, which the loading screen of a loaded game had just replaced, kept the
+  // loaded battle's screen back for 4 s). Such a window takes its end state at once.
+  if (from != nullptr && !UnderShownParents(from)) {
+    if ((flags & UIFader::kDestroyFrom) != 0) {
+      from->Destroy();
+    } else {
+      from->ModifyFlags(0, kVisible);
+    }
+    from = nullptr;
+  }
+  if (to != nullptr && !UnderShownParents(to)) {
+    to->ModifyFlags(kVisible, 0);
+    to = nullptr;
+  }
   if (from != nullptr || to != nullptr) new UIFader(this, flags, from, to);
 }
 

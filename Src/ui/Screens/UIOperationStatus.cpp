@@ -79,6 +79,7 @@ UIOperationStatus::~UIOperationStatus() {
   // A working thread still waiting for this screen would wait for ever.
   SetEvent(m_readyEvent);
   SetEvent(m_promptEvent);
+  SetEvent(m_closedEvent);
   if (kv::kvLog* log = kv::kvLog::Get()) log->RemoveModule(m_module->Name());
   delete m_module;
   g_screen.store(nullptr);
@@ -154,6 +155,7 @@ void UIOperationStatus::ProcessStatusLines() {
   if (m_readyEvent != nullptr && HasFlag(kVisible) && (GetEffect() == nullptr || GetEffect()->IsStopped())) {
     SetEvent(m_readyEvent);
   }
+  if (m_closedEvent != nullptr && !HasFlag(kVisible)) SetEvent(m_closedEvent);
   if (m_effectsPaused && !HasFlag(kVisible)) {
     m_effectsPaused = false;
     PauseEffects(false);
@@ -215,6 +217,8 @@ void UIOperationStatus::Interpret(const kv::kvString& line, kv::kvString& failur
     open(m_readyEvent, 11);
   } else if (Begins(line, u"PromptEvent:")) {
     open(m_promptEvent, 12);
+  } else if (Begins(line, u"ClosedEvent:")) {
+    open(m_closedEvent, 12);
   } else if (m_gauge != nullptr) {
     m_gauge->SetValue(m_gauge->GetValue() + 1, false);
     if (HasFlag(kVisible) && m_gauge->GetMax() > 0) {

@@ -10,6 +10,8 @@
 //   "Title:", "Message:", "Race:", "Music:"   caption, prompt text, side picture, music
 //   "ReadyEvent: <name>"  set that named event once the screen is visible and its fade-in ended
 //   "PromptEvent: <name>" set that named event when the player answers
+//   "ClosedEvent: <name>" set that named event once the screen is hidden (a "Close:" before or
+//                         after it does not let it go)
 //   anything else         one step of the progress gauge
 // The main window makes one for its life; it is published while it exists.
 // A player answers the prompt through a desktop window or input a test or an input script
@@ -18,8 +20,8 @@
 // comes after the answer), so the battle's game time stands at the prompt.
 // Rules: AddStatusLine from any thread (through the log, whose lock is taken before the screen's);
 // everything else on the main thread. The screen writes nothing to the log while it holds its
-// own lock. A screen destroyed while it holds a ready or prompt event sets it first, so no thread
-// waits on a screen that is gone.
+// own lock. A screen destroyed while it holds a ready, prompt or closed event sets it first, so no
+// thread waits on a screen that is gone.
 #include <cstdarg>
 #include <cstdint>
 #include <list>
@@ -89,7 +91,7 @@ class UIOperationStatus : public UICommon {
   int32_t onMiddleButtonUp(kv::XPoint point) override { return onLeftButtonUp(point); }
   int32_t onKeyUp(int32_t key, int32_t modifiers) override;
 
-  // The frame's work: the ready event, the sound pause, then one status line.
+  // The frame's work: the ready and closed events, the sound pause, then one status line.
   void ProcessStatusLines();
   // "Done:" and "Close:": no longer blocking, events let go.
   void Finish();
@@ -98,6 +100,7 @@ class UIOperationStatus : public UICommon {
   size_t GetPendingLineCount();
   bool HoldsReadyEvent() const { return m_readyEvent != nullptr; }
   bool HoldsPromptEvent() const { return m_promptEvent != nullptr; }
+  bool HoldsClosedEvent() const { return m_closedEvent != nullptr; }
   bool IsDeveloperMode() const { return m_developer; }
   kv::XGauge* GetGauge() const { return m_gauge; }
   kv::XLabel* GetLogLabel() const { return m_log; }
@@ -123,6 +126,7 @@ class UIOperationStatus : public UICommon {
   std::mutex m_lock;  // guards m_lines
   platform::EventHandle m_readyEvent;
   platform::EventHandle m_promptEvent;
+  platform::EventHandle m_closedEvent;
   UIOperationStatusLogModule* m_module = nullptr;  // owned; in the log while the screen exists
   std::list<kv::kvString> m_lines;                 // oldest first
   kv::kvString m_artSpecifier;

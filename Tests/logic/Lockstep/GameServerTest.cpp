@@ -21,6 +21,7 @@
 #include "logic/Lockstep/HandshakeCommands.h"
 #include "logic/Lockstep/StateCommands.h"
 #include "logic/Lockstep/TimeCommands.h"
+#include "platform/System/NamedEvent.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Lockstep/ServerTestSupport.h"
 #include "zorez/Archive/ArchiveHolder.h"
@@ -257,6 +258,36 @@ TEST_F(GameServerSteps, AStepClockThatGoesBackNeverTakesGameTimeBack) {
   Step();
   EXPECT_EQ(m_server->GetGameTime(), time + 15) << "a new time base and the shortest step";
   EXPECT_EQ(m_clock.sleeps.back(), 15u) << "the sleep is at most 15 ms";
+}
+
+// A held server (a loaded battle whose loading screen still shows) lets the step clock run
+// without taking a step, still sends what it queued, and once let go starts a new time base: the
+// battle goes on from the held time instead of catching up the seconds it was held.
+TEST_F(GameServerSteps, AHeldServerTakesNoStepUntilItsEventIsSetAndThenCatchesNothingUp) {
+  Step();
+  const int32_t held = m_server->GetGameTime();
+  platform::EventHandle shown = platform::CreateNamedEvent(u"Local\\GameServerTest_Shown");
+  m_server->HoldStepsUntil(shown);
+  m_host.client.lines.clear();
+  for (int i = 0; i < 3; ++i) {
+    m_clock.Advance(1500);
+    Step();
+  }
+  EXPECT_EQ(m_server->GetGameTime(), held) << "4.5 s of the step clock, no step";
+  EXPECT_TRUE(Adjustments(m_host.client).empty());
+  m_server->QueueForAllClients(std::make_unique<protocol::AdjustClientTime>(held));
+  Step();
+  EXPECT_EQ(Adjustments(m_host.client), (Lines{"AdjustTime " + std::to_string(held)})) << "the queues still go out";
+  EXPECT_TRUE(m_server->IsHoldingSteps());
+
+  shown->Set();
+  m_clock.Advance(1500);
+  Step();
+  EXPECT_FALSE(m_server->IsHoldingSteps());
+  EXPECT_EQ(m_server->GetGameTime(), held + 15) << "a new time base: the shortest step, not the held seconds";
+  m_clock.Advance(40);
+  Step();
+  EXPECT_EQ(m_server->GetGameTime(), held + 55) << "then the step clock as before";
 }
 
 TEST_F(GameServerSteps, PhasesAdvanceByOneMillisecondAndStartTheCombatOnceEveryClientIsReady) {

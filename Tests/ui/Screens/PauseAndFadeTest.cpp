@@ -331,6 +331,52 @@ TEST_F(FadeTest, AnOutgoingScreenEndsWithItsFadeOutWhateverItDraws) {
   services.renderer = nullptr;
 }
 
+// A window under a hidden parent never draws, so a fade of it could only end at the 4 s limit,
+// holding back the screens scheduled meanwhile. The main menu fading out to the loading screen of
+// a loaded game is the parent: the loaded campaign fades its page frame in, which ends the menu's
+// fade and hides the menu. That window takes its end state at once and the switching goes on.
+TEST_F(FadeTest, AWindowUnderAHiddenParentTakesItsEndStateAtOnce) {
+  struct Case {
+    const char* name;
+    bool incoming;  // the window under the menu comes in, else it goes out
+    int32_t flags;
+  };
+  const Case cases[] = {
+      {"coming in", true, 1},
+      {"going out", false, 1},
+      {"going out to be destroyed", false, 1 | UIFader::kDestroyFrom},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* menu = Screen(u"Menu");
+    auto* frame = new kv::XWin(menu, kv::kvString(u"Frame"));
+    if (c.incoming) frame->ModifyFlags(0, kv::XWin::kVisible);
+    const int32_t frameId = frame->GetId();
+    auto* loading = Screen(u"Loading");
+    auto* battle = Screen(u"Battle");
+    main->FadeBetween(menu, loading, 1);
+    main->ScheduleShow(battle, true);
+    if (c.incoming) {
+      main->FadeBetween(nullptr, frame, c.flags);
+    } else {
+      main->FadeBetween(frame, nullptr, c.flags);
+    }
+    EXPECT_FALSE(Shown(menu)) << "the menu's own fade ended";
+    EXPECT_EQ(UIFader::GetRunning(), nullptr) << "no fade of a window nobody sees";
+    if ((c.flags & UIFader::kDestroyFrom) != 0) {
+      EXPECT_FALSE(Alive(frameId));
+    } else {
+      EXPECT_EQ(Shown(frame), c.incoming);
+      EXPECT_EQ(frame->GetEffect(), nullptr);
+    }
+    Step();
+    EXPECT_EQ(main->GetCurrentScreen(), battle) << "the screen scheduled meanwhile shows at the next frame";
+    EXPECT_TRUE(Shown(battle));
+    for (kv::XWin* w : {menu, loading, battle}) w->Destroy();
+    Step();
+  }
+}
+
 TEST_F(FadeTest, AFadeWhoseWindowsAreGoneEndsAtTheNextFrame) {
   auto* w1 = Screen(u"W1");
   main->FadeBetween(w1, nullptr, 1);

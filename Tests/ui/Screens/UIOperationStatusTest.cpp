@@ -170,6 +170,50 @@ TEST_F(LoadingScreenTest, CloseReturnsToThePreviousScreen) {
   EXPECT_EQ(main->GetCurrentScreen(), before);
 }
 
+// The logic holds a loaded battle until the loading screen is hidden: the closed event is set
+// only once the screen's way back has hidden it, whether the "Close:" came before the event's
+// line (a load writes it at the end of its file work) or after it, and never while it is shown.
+TEST_F(LoadingScreenTest, TheClosedEventIsSetOnlyOnceTheScreenIsHidden) {
+  UICommon* battle = Screen(u"Battle");
+  for (const bool closeFirst : {true, false}) {
+    SCOPED_TRACE(closeFirst ? "Close: first" : "Close: after");
+    main->ScheduleShow(battle, true);
+    Frame();
+    platform::EventHandle closed = platform::CreateNamedEvent(u"Local\\Closed");
+    Status(u"Start: op");
+    Frames(2);
+    ASSERT_TRUE(screen->HasFlag(kv::XWin::kVisible));
+    if (closeFirst) Status(u"Close:");
+    Status(u"ClosedEvent: Local\\Closed");
+    Frames(3);
+    EXPECT_TRUE(screen->HoldsClosedEvent());
+    EXPECT_FALSE(closed->IsSet()) << (closeFirst ? "still fading out" : "still shown");
+    if (!closeFirst) {
+      Status(u"Close:");
+      Frames(2);
+      EXPECT_TRUE(screen->HoldsClosedEvent()) << "the close does not let it go";
+    }
+    for (int frame = 0; frame < 10 && screen->HasFlag(kv::XWin::kVisible); ++frame) {
+      EXPECT_FALSE(closed->IsSet()) << "set while the screen shows";
+      main->FadeBetween(nullptr, nullptr, 0);  // every cross-fade ended at once
+      Frame();
+    }
+    ASSERT_EQ(main->GetCurrentScreen(), battle);
+    ASSERT_FALSE(screen->HasFlag(kv::XWin::kVisible));
+    Frame();
+    EXPECT_TRUE(closed->IsSet());
+    EXPECT_FALSE(screen->HoldsClosedEvent());
+  }
+  // A screen destroyed first lets the waiting logic go too.
+  platform::EventHandle closed = platform::CreateNamedEvent(u"Local\\Closed");
+  Status(u"Start: op");
+  Status(u"ClosedEvent: Local\\Closed");
+  Frames(3);
+  ASSERT_TRUE(screen->HoldsClosedEvent());
+  screen->Destroy();
+  EXPECT_TRUE(closed->IsSet());
+}
+
 // The sound system as the loading screen reaches it: the "effects" pauses it holds.
 class CountingPauses : public kv::SubsystemImpl<CountingPauses>, public app::GuiSoundPlayer {
  public:
