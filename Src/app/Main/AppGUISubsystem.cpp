@@ -80,6 +80,7 @@ bool AppGUISubsystem::Initialize() {
 
 bool AppGUISubsystem::Shutdown() {
   if (MainProcess* process = MainProcess::Instance()) process->GetFrameSteps().Clear(FrameSlot::Interface);
+  if (ScreenFactory* screens = kv::SubsystemRegistry::Find<ScreenFactory>()) screens->ReleaseDroppedScreens();
   DestroyTree();
   return true;
 }

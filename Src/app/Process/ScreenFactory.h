@@ -64,6 +64,11 @@ class ScreenFactory {
   // which the interface hangs its screens. The GUI subsystem asks for it once and destroys it at
   // shutdown. Main thread. A factory without an interface answers null.
   virtual kv::XWinMain* CreateMainWindow(int32_t /*queue*/) { return nullptr; }
+  // Destroys the screens the logic let go of on its own thread that the main thread has not
+  // destroyed yet. One made and never attached is not under the main window, so the tree's end
+  // does not reach it: the GUI subsystem calls this at its shutdown, before the tree goes and while
+  // the renderer the screens' fonts and textures come from still lives. Main thread.
+  virtual void ReleaseDroppedScreens() {}
 };
 
 // The registered screen factory; null with one error record naming `method` (the caller's

@@ -94,6 +94,8 @@ bool UIInGameScreens::Shutdown() {
   return true;
 }
 
+void UIInGameScreens::ReleaseDroppedScreens() { UICommon::ReleaseDropped(); }
+
 app::ScreenFactory* RegisterInGameScreens() {
   if (app::ScreenFactory* registered = kv::SubsystemRegistry::Find<app::ScreenFactory>()) return registered;
   return static_cast<UIInGameScreens*>(kv::SubsystemRegistry::RegisterSubsystem(new UIInGameScreens()));

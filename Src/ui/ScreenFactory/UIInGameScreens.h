@@ -39,6 +39,7 @@ class UIInGameScreens : public kv::SubsystemImpl<UIInGameScreens>, public app::S
   kv::XWinMain* CreateMainWindow(int32_t queue) override;
   // Closes a movie screen still open.
   bool Shutdown() override;
+  void ReleaseDroppedScreens() override;
 };
 
 // Registers the screen factory unless one is registered (a test's own stays); the one in force.
