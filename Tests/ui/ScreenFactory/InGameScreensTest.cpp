@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Camera/CameraHandler.h"
@@ -300,6 +301,20 @@ TEST_F(InGameScreensMade, AScreenGoesWithTheLogicsLastReferenceAttachedOrNot) {
   const int32_t lanId = dynamic_cast<kv::XWin*>(lan.get())->GetId();
   lan.reset();
   EXPECT_EQ(kv::XWin::FindById(lanId), nullptr);
+}
+
+// The logic lets go of a screen it never attached after the application's loop has ended (a quit
+// in the first frames): the release is kept for the main thread, which makes it when the GUI goes,
+// while the renderer the screen's fonts come from still lives.
+TEST_F(InGameScreensMade, AScreenLetGoOfOnTheLogicsThreadAfterTheLoopEndedGoesWithTheDroppedScreens) {
+  hrxApplication application;
+  std::shared_ptr<app::FrontEndScreen> menu = screens.CreateMainMenu();
+  const int32_t id = dynamic_cast<kv::XWin*>(menu.get())->GetId();
+  application.CloseCommands();
+  std::thread([&menu] { menu.reset(); }).join();
+  EXPECT_NE(kv::XWin::FindById(id), nullptr) << "kept for the main thread";
+  static_cast<app::ScreenFactory&>(screens).ReleaseDroppedScreens();
+  EXPECT_EQ(kv::XWin::FindById(id), nullptr);
 }
 
 }  // namespace
