@@ -266,6 +266,21 @@ class D3D10PictureTest : public tests::d3d9::GlDeviceTest {
     return executor ? std::make_unique<d3d10::Device>(std::move(executor)) : nullptr;
   }
 
+  // A device of its own with a square target of `side` pixels bound as target 0 (no depth buffer).
+  struct BoundTen {
+    std::unique_ptr<d3d10::Device> device;
+    Target target;
+  };
+  static BoundTen MakeBoundTen(uint32_t side) {
+    BoundTen bound{MakeTen(), {}};
+    if (!bound.device) return bound;
+    bound.target = MakeTarget(*bound.device, side);
+    if (bound.target.view) {
+      EXPECT_EQ(bound.device->OMSetRenderTargets(1, &bound.target.view, nullptr), d3d9::Result::Ok);
+    }
+    return bound;
+  }
+
   // The quad through the Direct3D 9 layer, as 0xAARRGGBB pixels.
   std::vector<uint32_t> DrawTwin() {
     std::shared_ptr<d3d9::Effect> effect;
@@ -560,12 +575,10 @@ TEST_F(D3D10PictureTest, TheChannelsAFormatLacksSampleAsZeroAndItsAlphaAsOne) {
 // Vertex colours of four bytes read as R8G8B8A8_UNORM: red, green, blue and alpha in memory
 // order, each 0 to 1 (the materials' and the interface's COLOR inputs).
 TEST_F(D3D10PictureTest, VertexColoursOfFourUnsignedNormalisedBytesDrawInTheirColour) {
-  const std::unique_ptr<d3d10::Device> device10 = MakeTen();
-  ASSERT_TRUE(device10);
-  d3d10::Device& ten = *device10;
-  const Target target = MakeTarget(ten, 8);
-  ASSERT_TRUE(target.view);
-  ASSERT_EQ(ten.OMSetRenderTargets(1, &target.view, nullptr), d3d9::Result::Ok);
+  const BoundTen bound = MakeBoundTen(8);
+  ASSERT_TRUE(bound.device && bound.target.view);
+  d3d10::Device& ten = *bound.device;
+  const Target& target = bound.target;
   ten.ClearRenderTargetView(*target.view, {0, 0, 0, 1});
   std::shared_ptr<d3d10::Effect> effect;
   std::string errors;
@@ -652,12 +665,10 @@ TEST_F(D3D10PictureTest, ACubeMapFromAFileShowsTheFaceEachDirectionPointsAt) {
 // with the rasteriser's test on, a triangle over the whole target writes only inside the first
 // rectangle cut to the target; nothing with none set or an empty one; everywhere with the test off.
 TEST_F(D3D10PictureTest, ADrawKeepsToTheFirstScissorRectangleWhileTheRasteriserEnablesTheTest) {
-  const std::unique_ptr<d3d10::Device> device10 = MakeTen();
-  ASSERT_TRUE(device10);
-  d3d10::Device& ten = *device10;
-  const Target target = MakeTarget(ten, 8);
-  ASSERT_TRUE(target.view);
-  ASSERT_EQ(ten.OMSetRenderTargets(1, &target.view, nullptr), d3d9::Result::Ok);
+  const BoundTen bound = MakeBoundTen(8);
+  ASSERT_TRUE(bound.device && bound.target.view);
+  d3d10::Device& ten = *bound.device;
+  const Target& target = bound.target;
   d3d10::RasterizerDesc on;
   on.cullMode = d3d10::CullMode::None;
   on.scissorEnable = true;
