@@ -661,6 +661,18 @@ void Device::RSSetViewports(uint32_t count, const ViewportDesc* viewports) {
   m_viewport = count != 0 && viewports ? viewports[0] : ViewportDesc{};
 }
 
+void Device::RSSetScissorRects(uint32_t count, const ScissorRect* rects) {
+  if (rects == nullptr) count = 0;
+  m_scissorCount = std::min(count, kScissorRectSlotCount);
+  for (uint32_t i = 0; i < kScissorRectSlotCount; ++i) m_scissorRects[i] = i < m_scissorCount ? rects[i] : ScissorRect{};
+}
+
+void Device::RSGetScissorRects(uint32_t& count, ScissorRect* rects) const {
+  const uint32_t room = rects != nullptr ? count : 0;
+  for (uint32_t i = 0; i < std::min(room, m_scissorCount); ++i) rects[i] = m_scissorRects[i];
+  count = m_scissorCount;
+}
+
 void Device::OMSetBlendState(std::shared_ptr<BlendState> state, const std::array<float, 4>& factor,
                              uint32_t sampleMask) {
   m_blend = std::move(state);
@@ -814,15 +826,40 @@ bool SameViewport(const ViewportDesc& a, const ViewportDesc& b) {
 
 }  // namespace
 
+ScissorRect Device::ScissorInTarget() const {
+  if (m_scissorCount == 0) return {};
+  const d3d9::SurfaceDesc size = m_targets[0]->GetResource()->CoreLevel(m_targets[0]->Mip())->GetDesc();
+  const ScissorRect& r = m_scissorRects[0];
+  const ScissorRect cut{std::max(r.left, 0), std::max(r.top, 0),
+                        static_cast<int32_t>(std::min<int64_t>(r.right, size.width)),
+                        static_cast<int32_t>(std::min<int64_t>(r.bottom, size.height))};
+  return cut.right > cut.left && cut.bottom > cut.top ? cut : ScissorRect{};
+}
+
+bool Device::ScissorTestOn() const { return m_rasterizer && m_rasterizer->GetDesc().scissorEnable; }
+
 void Device::Lower(uint32_t instances, uint32_t startInstance) {
   Lowered& done = m_lowered;
+  bool targetsLowered = false;
   if (!done.targets || done.targetViews != m_targets || done.depth != m_depth ||
       !SameViewport(done.viewport, m_viewport)) {
     LowerTargets();
+    targetsLowered = true;
     done.targets = true;
     done.targetViews = m_targets;
     done.depth = m_depth;
     done.viewport = m_viewport;
+  }
+  // The model's rectangle follows its render target 0 (setting one makes it the whole target):
+  // lowered after the targets, and only while the test is on (DrawAny draws nothing for an empty one).
+  if (ScissorTestOn()) {
+    const ScissorRect scissor = ScissorInTarget();
+    if ((targetsLowered || !(done.scissor == scissor)) && !(scissor == ScissorRect{})) {
+      m_core->SetScissorRect(scissor);
+      done.scissor = scissor;
+    }
+  } else if (targetsLowered) {
+    done.scissor = {};
   }
   if (!done.states || done.blend != m_blend || done.raster != m_rasterizer || done.depthState != m_depthState ||
       done.blendFactor != m_blendFactor || done.sampleMask != m_sampleMask || done.stencilRef != m_stencilRef) {
@@ -989,6 +1026,7 @@ Result Device::DrawAny(const char* where, bool indexed, uint32_t count, uint32_t
   }
   const uint32_t primitives = PrimitivesOf(m_topology, count);
   if (primitives == 0 || instances == 0) return Result::Ok;  // nothing to draw
+  if (ScissorTestOn() && ScissorInTarget() == ScissorRect{}) return Result::Ok;  // the scissor holds no pixel
   const bool perInstanceSlots =
       std::any_of(m_layout->Elements().begin(), m_layout->Elements().end(),
                   [](const InputElementDesc& e) { return e.inputSlotClass == InputClass::PerInstance; });

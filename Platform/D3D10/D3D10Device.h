@@ -381,6 +381,9 @@ struct ViewportDesc {
   uint32_t width = 0, height = 0;
   float minDepth = 0.0f, maxDepth = 1.0f;
 };
+// A scissor rectangle in render-target pixels: top-left origin, right and bottom exclusive.
+using ScissorRect = d3d9::Rect;
+constexpr uint32_t kScissorRectSlotCount = 16;  // rectangles the device keeps
 
 // The adapter configuration as a Direct3D 10 device sees it: R8G8B8A8 textures and targets too.
 d3d9::AdapterConfiguration ConfigurationForTen(const d3d9::AdapterConfiguration& configuration);
@@ -469,6 +472,13 @@ class Device {
   std::shared_ptr<RasterizerState> RSGetState() const { return m_rasterizer; }
   void RSSetViewports(uint32_t count, const ViewportDesc* viewports);
   ViewportDesc RSGetViewport() const { return m_viewport; }
+  // The scissor rectangles draws keep to while the rasteriser state enables the scissor test: the
+  // first `count` are kept (16 at most), the others are empty; a count of 0 empties them all.
+  // With the test on, a draw writes only inside the first rectangle cut to its target (nothing
+  // when that is empty); the others are kept for the asking.
+  void RSSetScissorRects(uint32_t count, const ScissorRect* rects);
+  // `count` in: the room in `rects` (null: none); out: how many are set. Those that fit are copied.
+  void RSGetScissorRects(uint32_t& count, ScissorRect* rects) const;
   void OMSetBlendState(std::shared_ptr<BlendState> state, const std::array<float, 4>& factor, uint32_t sampleMask);
   std::shared_ptr<BlendState> OMGetBlendState() const { return m_blend; }
   void OMSetDepthStencilState(std::shared_ptr<DepthStencilState> state, uint32_t stencilRef);
@@ -510,6 +520,9 @@ class Device {
   Result DrawAny(const char* where, bool indexed, uint32_t count, uint32_t instances, uint32_t start,
                  int32_t baseVertex, uint32_t startInstance);
   bool CheckDrawState(const char* where) const;
+  // The first scissor rectangle cut to render target 0; empty when none is set.
+  ScissorRect ScissorInTarget() const;
+  bool ScissorTestOn() const;
   // The Direct3D 10 state as the model's: targets, viewport, render and sampler states, bindings;
   // each part only when it changed since the last draw.
   void Lower(uint32_t instances, uint32_t startInstance);
@@ -535,6 +548,8 @@ class Device {
   std::array<std::shared_ptr<SamplerState>, kResourceSlotCount> m_samplers;
   std::shared_ptr<RasterizerState> m_rasterizer;
   ViewportDesc m_viewport;
+  std::array<ScissorRect, kScissorRectSlotCount> m_scissorRects{};
+  uint32_t m_scissorCount = 0;
   std::shared_ptr<BlendState> m_blend;
   std::array<float, 4> m_blendFactor{1, 1, 1, 1};
   uint32_t m_sampleMask = 0xFFFFFFFFu;
@@ -553,6 +568,7 @@ class Device {
     std::array<std::shared_ptr<RenderTargetView>, kRenderTargetSlotCount> targetViews{};
     std::shared_ptr<DepthStencilView> depth;
     ViewportDesc viewport;
+    ScissorRect scissor;
     std::shared_ptr<BlendState> blend;
     std::shared_ptr<RasterizerState> raster;
     std::shared_ptr<DepthStencilState> depthState;

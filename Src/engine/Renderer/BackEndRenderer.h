@@ -6,10 +6,14 @@
 // lives, and gives its resources up while it is still the renderer whose pools they leave. What
 // touches a device stays pure: a back end that does not say what it does there does not compile.
 // Rules: main thread only; exactly one renderer (Renderer::pRenderer) while it lives.
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/ResourcesContainer.h"
+#include "engine/Renderer/WaterSampledRect.h"
 
 namespace crv {
 
@@ -134,11 +138,45 @@ class BackEndRenderer : public Renderer {
   // textures), then the effects, textures and vertex sets.
   void releaseRegistries();
 
+  // ---- The water cut (BackEndRenderer_water.cpp): the water passes and the water surface's draw
+  // keep to the rectangles of their target where the surface may show past the ground mesh
+  // (Renderer::waterPartsShown), and the picture is the one drawn whole. The back end asks once a
+  // frame, before its water passes, with the frame's target and viewport bound.
+  // What of the water camera's surface may show this frame. `depthStep`: the frame depth buffer's
+  // resolution (0: not known); `width`, `height`: the frame target's size; `wholeViewport`: the
+  // viewport covers that target (the rectangles are in its pixels: only then does the projection
+  // map onto them as they assume); `eye`: the current camera's view and projection (row by row).
+  void planWaterCut(CameraWater& water, float depthStep, uint32_t width, uint32_t height, bool wholeViewport,
+                    const std::array<float, 16>& eye);
+  // No cut until the next plan (a frame without a water camera).
+  void forgetWaterCut() { m_waterCut = {}; }
+  // The rectangles a draw of `vertices` with the current camera keeps to (each drawn once, with
+  // the scissor test on); null: drawn whole.
+  const std::vector<TargetRect>* waterDrawCut(const Vertices* vertices) const;
+  // The rectangles of the reflection target (`width` by `height`) the surface can sample, from
+  // the water camera's `eye` matrix and its reflection matrix as set for this frame; empty: the
+  // whole target, drawn without a cut; no rectangle when the camera sees nothing of the surface.
+  std::optional<std::vector<TargetRect>> reflectionCut(const CameraWater& water, const std::array<float, 16>& eye,
+                                                       uint32_t width, uint32_t height) const;
+
   // The back end's registries: its own classes of texture, effect shader and vertex set; a
   // resource of another class in them takes no part in the device cycle.
   ResourcesContainer<Texture> m_textures;
   ResourcesContainer<Shader> m_effects;
   ResourcesContainer<Vertices> m_vertices;
+
+ private:
+  struct WaterCut {
+    // The parts that may show, between the heights of the surface's box; not known: no cut.
+    bool known = false;
+    std::vector<GroundBox> parts;
+    float lowY = 0.0f, highY = 0.0f;
+    // The surface's own draw: its vertices in its camera's frame, and the rectangles it keeps to.
+    const Vertices* mesh = nullptr;
+    const Camera1* camera = nullptr;
+    std::vector<TargetRect> rects;
+  };
+  WaterCut m_waterCut;
 };
 
 }  // namespace crv

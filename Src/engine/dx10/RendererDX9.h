@@ -22,6 +22,7 @@
 // Rules: main thread only; exactly one renderer (Renderer::pRenderer) while it lives.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -391,6 +392,13 @@ class RendererDX9 : public BackEndRenderer {
   void raise(int32_t event, void* data);
   static platform::d3d10::Effect* effectOf(Shader* shader);
   void drawIndexed(GeometryBody* body, int32_t startIndex, int32_t primitiveCount);
+  // One draw of the applied pass: through `draw` once, or, while the draw is cut (the water
+  // surface's own draw, any of the renderer's draws in a cut reflection pass), once per rectangle
+  // with the rasteriser state's scissor test on; the state the pass set is put back after.
+  void drawCut(const std::function<void()>& draw);
+  // The pass's rasteriser state with the scissor test on (made once a frame per state).
+  std::shared_ptr<platform::d3d10::RasterizerState> scissored(
+      const std::shared_ptr<platform::d3d10::RasterizerState>& state);
   // A texture file's bytes as a view of all its levels (reduced by the quality divisor); logged
   // failures give null.
   std::shared_ptr<platform::d3d10::ShaderResourceView> viewOfTextureFile(std::span<const uint8_t> bytes,
@@ -418,6 +426,12 @@ class RendererDX9 : public BackEndRenderer {
   std::array<float, 4> m_clearFloats{};
   Shader* m_currentShader = nullptr;
   Vertices* m_currentVertices = nullptr;
+  // The rectangles of the reflection target the renderer's draws keep to during a cut reflection
+  // pass (null otherwise); its other drawers draw whole there, each once, which the picture allows.
+  const std::vector<TargetRect>* m_reflectionCut = nullptr;
+  // This frame's scissored rasteriser states, by the description they copy (let go each frame).
+  std::vector<std::pair<platform::d3d10::RasterizerDesc, std::shared_ptr<platform::d3d10::RasterizerState>>>
+      m_scissoredStates;
   std::shared_ptr<platform::d3d10::EffectPool> m_effectPool;
   std::unique_ptr<VertexBuffersManager> m_vertexBuffers;
   ParametersBinderDX9 m_frameBinder;

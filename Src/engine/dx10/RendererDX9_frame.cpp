@@ -92,6 +92,7 @@ void RendererDX9::renderFrame(SceneManager* scene, bool interfaceOnly) {
       if (camera != nullptr && crvMain::current != nullptr) camera->renderSecondList();
       setRenderPass(0);
       m_currentShader = nullptr;
+      m_scissoredStates.clear();
       crvInvokeEngineEvent(EngineMessageKind::kScenePassesDone, 0, nullptr);
       renderSunOcclusion(scene);
     }
@@ -193,8 +194,45 @@ void RendererDX9::drawIndexed(GeometryBody* body, int32_t startIndex, int32_t pr
   }
   for (uint32_t pass = 0; pass < g_active.passes; ++pass) {
     g_active.technique.GetPassByIndex(pass).Apply(0);
-    m_device->DrawIndexed(static_cast<uint32_t>(primitiveCount) * 3, static_cast<uint32_t>(startIndex), 0);
+    drawCut([this, startIndex, primitiveCount] {
+      m_device->DrawIndexed(static_cast<uint32_t>(primitiveCount) * 3, static_cast<uint32_t>(startIndex), 0);
+    });
   }
+}
+
+void RendererDX9::drawCut(const std::function<void()>& draw) {
+  const std::vector<TargetRect>* cut = waterDrawCut(m_currentVertices);
+  if (cut == nullptr) cut = m_reflectionCut;
+  if (cut == nullptr) {
+    draw();
+    return;
+  }
+  if (cut->empty()) return;
+  const std::shared_ptr<d3d10::RasterizerState> passState = m_device->RSGetState();
+  const std::shared_ptr<d3d10::RasterizerState> state = scissored(passState);
+  if (state == nullptr) {
+    draw();
+    return;
+  }
+  m_device->RSSetState(state);
+  for (const TargetRect& rect : *cut) {
+    const d3d10::ScissorRect scissor{rect.left, rect.top, rect.right, rect.bottom};
+    m_device->RSSetScissorRects(1, &scissor);
+    draw();
+  }
+  m_device->RSSetState(passState);
+}
+
+std::shared_ptr<d3d10::RasterizerState> RendererDX9::scissored(const std::shared_ptr<d3d10::RasterizerState>& state) {
+  d3d10::RasterizerDesc desc = state != nullptr ? state->GetDesc() : d3d10::RasterizerDesc{};
+  desc.scissorEnable = true;
+  for (const auto& [made, madeState] : m_scissoredStates) {
+    if (made == desc) return madeState;
+  }
+  std::shared_ptr<d3d10::RasterizerState> made;
+  if (d3d::Failed(m_device->CreateRasterizerState(desc, made))) return nullptr;
+  m_scissoredStates.emplace_back(desc, made);
+  return made;
 }
 
 void RendererDX9::drawBody(GeometryBody* body, int32_t startIndex, int32_t primitiveCount) {
@@ -224,10 +262,12 @@ void RendererDX9::drawVertices(Vertices* vertices, int32_t startIndex, int32_t p
     technique.GetPassByIndex(pass).Apply(0);
     if (source->indexedDX10()) {
       if (primitiveCount > 0 && startIndex >= 0) {
-        m_device->DrawIndexed(static_cast<uint32_t>(primitiveCount) * 3, static_cast<uint32_t>(startIndex), 0);
+        drawCut([this, startIndex, primitiveCount] {
+          m_device->DrawIndexed(static_cast<uint32_t>(primitiveCount) * 3, static_cast<uint32_t>(startIndex), 0);
+        });
       }
     } else if (source->vertexCountDX10() != 0) {
-      m_device->Draw(source->vertexCountDX10(), 0);
+      drawCut([this, source] { m_device->Draw(source->vertexCountDX10(), 0); });
     }
   }
 }

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/Archive/EngineRecords.h"
 #include "engine/Core/crvEventHandler.h"
@@ -49,6 +52,24 @@ std::shared_ptr<d3d10::RenderTargetView> TargetOf(d3d10::Device& device, Texture
   return target;
 }
 
+// One step of a depth buffer of that format; 0 for a format not known here.
+float DepthStepOf(d3d10::DxgiFormat format) {
+  switch (format) {
+    case d3d10::DxgiFormat::D24_Unorm_S8_Uint:
+    case d3d10::DxgiFormat::R24G8_Typeless:
+      return 1.0f / 16777216.0f;
+    default:
+      return 0.0f;
+  }
+}
+
+// The size of the level a view shows; 0 by 0 for a view of a lower level (no cut is made there).
+std::pair<uint32_t, uint32_t> SizeOf(const d3d10::View* view) {
+  if (view == nullptr || view->GetResource() == nullptr || view->Mip() != 0) return {0, 0};
+  const d3d10::Texture2DDesc desc = view->GetResource()->GetDesc();
+  return {desc.width, desc.height};
+}
+
 }  // namespace
 
 // ---- the water targets
@@ -89,8 +110,19 @@ void RendererDX9::fitSnapshotTargets() {
 // ---- water passes
 
 void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {
+  forgetWaterCut();
   CameraWater* water = waterMainCamera();
   if (water == nullptr || m_device == nullptr) return;
+  // What of the surface may show past the ground, for the water camera's own draw into the bound
+  // target (the frame's depth buffer decides) and for the parts of the reflection it samples.
+  {
+    const std::shared_ptr<d3d10::DepthStencilView> frameDepth = m_device->OMGetDepthStencil();
+    const auto [width, height] = SizeOf(m_device->OMGetRenderTarget(0).get());
+    const d3d10::ViewportDesc view = m_device->RSGetViewport();
+    planWaterCut(*water, frameDepth != nullptr ? DepthStepOf(frameDepth->Format()) : 0.0f, width, height,
+                 view.topLeftX == 0 && view.topLeftY == 0 && view.width == width && view.height == height,
+                 ViewProjectionOf(viewMatrix(), projectionMatrix()));
+  }
   const bool underwater = water->isUnderwaterPassOn();
   const bool reflection = water->isReflectionPassOn();
   if (!underwater && !reflection) return;
@@ -144,15 +176,25 @@ void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {
     const auto channel = [packed](int shift) { return static_cast<float>((packed >> shift) & 0xFFu) / 255.0f; };
     m_device->ClearRenderTargetView(*mirrored, {channel(16), channel(8), channel(0), 1.0f});
     m_device->ClearDepthStencilView(*depth, d3d10::ClearFlag::Depth | d3d10::ClearFlag::Stencil, 1.0f, 0);
+    setCurrentCamera(water);
+    const CameraWater::Matrix eye = ViewProjectionOf(viewMatrix(), projectionMatrix());
     Camera1& mirror = water->reflectionCamera();
     setCurrentCamera(&mirror);
     m_currentShader = nullptr;
     takeMatrices();
     water->setReflectionMatrix(ViewProjectionOf(viewMatrix(), projectionMatrix()));
+    // The renderer's draws keep to where the surface can sample the picture (the whole target is
+    // cleared above, so that what is not drawn is defined).
+    const auto [width, height] = SizeOf(mirrored.get());
+    const std::optional<std::vector<TargetRect>> cut =
+        width == viewport.width && height == viewport.height ? reflectionCut(*water, eye, width, height)
+                                                             : std::nullopt;
     water->selectMirrorPlane();
     setRenderPass(3);
     updateFrameVariables();
+    m_reflectionCut = cut ? &*cut : nullptr;
     mirror.renderList();
+    m_reflectionCut = nullptr;
     raise(EngineEvent::kWaterReflectionDrawn, &matrices);
     setRenderPass(0);
     m_currentShader = nullptr;

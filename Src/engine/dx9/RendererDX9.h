@@ -356,14 +356,6 @@ class RendererDX9 : public BackEndRenderer, public DeviceOwnerDX9 {
   std::shared_ptr<platform::d3d9::Effect> m_globalsEffect;
   // The drawing-state cache of slots 85-95 (not owned), with the active effect and its passes.
   Vertices* m_currentVertices = nullptr;
-  // The water surface's draw in its camera's frame, cut to the rectangles where it may show past
-  // the ground (none: nothing shows); set by each frame's water passes, no mesh: uncut.
-  struct WaterCut {
-    const Vertices* mesh = nullptr;
-    const Camera1* camera = nullptr;
-    std::vector<TargetRect> rects;
-  };
-  WaterCut m_waterCut;
   // The current vertices fed the current effect's declaration (false: their bodies are not drawn).
   bool m_currentVerticesBound = false;
   ShaderParametersSet* m_currentTextureSet = nullptr;
@@ -460,9 +452,6 @@ class RendererDX9 : public BackEndRenderer, public DeviceOwnerDX9 {
   void fitTarget(TextureSlot slot, uint32_t width, uint32_t height, bool depth);
   // Whether a loaded effect binds `texture` as one of the renderer's own (a target it samples).
   bool effectsSample(const Texture* texture);
-  // The water camera's own draw of its surface this frame keeps to the screen rectangles of the
-  // parts that may show (nothing is cut when they cover the target or the viewport is not whole).
-  void cutWaterDraw(CameraWater& water, const std::vector<GroundBox>& parts, float lowY, float highY);
   // Whether shadows are on and their map still holds only the white of its last clear: the light
   // drew nothing into it (what the shadow pass's own clear relies on too).
   bool shadowMapBlank();

@@ -124,16 +124,17 @@ void RendererDX9::drawIndexed(int32_t startIndex, int32_t primitiveCount) {
                                    Unsigned(primitiveCount));
   };
   // The water surface in its camera's frame: only where it may show past the ground.
-  if (m_currentVertices != m_waterCut.mesh || getCurrentCamera() != m_waterCut.camera) {
+  const std::vector<TargetRect>* cut = waterDrawCut(m_currentVertices);
+  if (cut == nullptr) {
     draw();
     return;
   }
-  for (const TargetRect& rect : m_waterCut.rects) {
+  for (const TargetRect& rect : *cut) {
     m_device->SetScissorRect(d3d::Rect{rect.left, rect.top, rect.right, rect.bottom});
     m_device->SetRenderState(d3d::RenderState::ScissorTestEnable, 1);
     draw();
   }
-  if (!m_waterCut.rects.empty()) m_device->SetRenderState(d3d::RenderState::ScissorTestEnable, 0);
+  if (!cut->empty()) m_device->SetRenderState(d3d::RenderState::ScissorTestEnable, 0);
 }
 
 void RendererDX9::drawBody(GeometryBody* body, int32_t startIndex, int32_t primitiveCount) {

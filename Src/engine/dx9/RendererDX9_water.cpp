@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Archive/EngineRecords.h"
@@ -43,13 +44,6 @@ namespace d3d = platform::d3d9;
 constexpr uint32_t kClearAll = 7;  // target, depth and stencil
 constexpr uint32_t kClearTargetDepth = 3;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-// How far the water shader's ripples move its reflection lookup at the most, as a share of the
-// target (it shifts the lookup by a tenth of the ripple normal's level part).
-constexpr float kRippleReach = 0.1f;
-// The most rectangles a water pass is drawn in (each draws its list once more): few, so that a
-// pond and a far strip of the surface need not take the whole stretch of target between them.
-constexpr size_t kMostCuts = 3;
-
 // One step of a depth buffer of that format; 0 for a format not known here.
 float DepthStepOf(d3d::Format format) {
   switch (format) {
@@ -112,18 +106,21 @@ void RendererDX9::fitSnapshotTargets() {
 // ---- water passes
 
 void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {
-  m_waterCut = {};
+  forgetWaterCut();
   CameraWater* water = waterMainCamera();
   if (water == nullptr || m_device == nullptr) return;
   // What of the surface may show past the ground, for the water camera's own draw (the frame's
   // depth buffer decides) and for the parts of the reflection that draw is going to sample.
-  std::vector<GroundBox> parts;
-  float lowY = 0.0f, highY = 0.0f;
   const std::shared_ptr<d3d::Surface> frameDepth = m_device->GetDepthStencilSurface();
-  const bool known = waterPartsShown(*water, frameDepth != nullptr ? DepthStepOf(frameDepth->GetDesc().format) : 0.0f,
-                                     parts, lowY, highY);
+  const std::shared_ptr<d3d::Surface> frameTarget = m_device->GetRenderTarget(0);
+  const d3d::SurfaceDesc frameSize = frameTarget != nullptr ? frameTarget->GetDesc() : d3d::SurfaceDesc{};
+  const d3d::Viewport frameViewport = m_device->GetViewport();
+  planWaterCut(*water, frameDepth != nullptr ? DepthStepOf(frameDepth->GetDesc().format) : 0.0f, frameSize.width,
+               frameSize.height,
+               frameViewport.x == 0 && frameViewport.y == 0 && frameViewport.width == frameSize.width &&
+                   frameViewport.height == frameSize.height,
+               ViewProjectionOf(viewMatrix(), projectionMatrix()));
   Camera1* previous = getCurrentCamera();
-  if (known && previous == water) cutWaterDraw(*water, parts, lowY, highY);
   const bool haze = water->isUnderwaterPassOn();
   const bool reflection = water->isReflectionPassOn();
   if (!haze && !reflection) return;
@@ -170,12 +167,11 @@ void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {
     // Drawn only where the surface can sample the picture: the rest of the target would show what
     // lies under the water or beside the surface, for nobody.
     const d3d::SurfaceDesc size = target->GetDesc();
-    const TargetRect whole{0, 0, static_cast<int32_t>(size.width), static_cast<int32_t>(size.height)};
+    const std::optional<std::vector<TargetRect>> cutRects = reflectionCut(*water, eye, size.width, size.height);
+    const bool cut = cutRects.has_value();
     const std::vector<TargetRect> sampled =
-        known ? WaterPartsSampledRects(parts, lowY, highY, eye, water->reflectionMatrix(), size.width, size.height,
-                                       kRippleReach, kMostCuts)
-              : std::vector<TargetRect>{whole};
-    const bool cut = !(sampled.size() == 1 && sampled.front() == whole);
+        cut ? *cutRects
+            : std::vector<TargetRect>{{0, 0, static_cast<int32_t>(size.width), static_cast<int32_t>(size.height)}};
     water->selectMirrorPlane();
     setRenderPass(3);
     applyFrameParameters();
@@ -194,26 +190,6 @@ void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {
     m_currentShader = nullptr;
     setCurrentCamera(previous);
   }
-}
-
-void RendererDX9::cutWaterDraw(CameraWater& water, const std::vector<GroundBox>& parts, float lowY, float highY) {
-  crvWaterGeometry* surface = water.waterGeometry();
-  const GeometryBody* body = surface != nullptr ? surface->getBody(0) : nullptr;
-  const std::shared_ptr<d3d::Surface> target = m_device->GetRenderTarget(0);
-  if (body == nullptr || !body->vertices || target == nullptr) return;
-  // The scissor is in the target's pixels: only a viewport over the whole target maps the
-  // projection onto them as the rectangle assumes.
-  const d3d::SurfaceDesc size = target->GetDesc();
-  const d3d::Viewport viewport = m_device->GetViewport();
-  if (viewport.x != 0 || viewport.y != 0 || viewport.width != size.width || viewport.height != size.height) return;
-  const CameraWater::Matrix eye = ViewProjectionOf(viewMatrix(), projectionMatrix());
-  std::vector<TargetRect> shown =
-      WaterPartsSampledRects(parts, lowY, highY, eye, eye, size.width, size.height, 0.0f, kMostCuts);
-  const TargetRect whole{0, 0, static_cast<int32_t>(size.width), static_cast<int32_t>(size.height)};
-  if (shown.size() == 1 && shown.front() == whole) return;
-  m_waterCut.mesh = body->vertices.get();
-  m_waterCut.camera = &water;
-  m_waterCut.rects = std::move(shown);
 }
 
 bool RendererDX9::effectsSample(const Texture* texture) {

@@ -503,6 +503,34 @@ TEST_F(D3D10DeviceTest, StateObjectsAreReadBackAndLoweredAsRenderAndSamplerState
   EXPECT_EQ(core.GetRenderState(RS::CullMode), 3u);
 }
 
+// The scissor rectangles are kept as set (16 at most) and read back as many as there is room for;
+// setting none empties them.
+TEST_F(D3D10DeviceTest, ScissorRectanglesAreKeptAndReadBack) {
+  uint32_t count = 5;
+  device->RSGetScissorRects(count, nullptr);
+  EXPECT_EQ(count, 0u) << "a new device keeps none";
+  std::vector<ScissorRect> many(20);
+  for (int32_t i = 0; i < 20; ++i) many[static_cast<size_t>(i)] = {i, 2 * i, i + 3, 2 * i + 5};
+  device->RSSetScissorRects(20, many.data());
+  std::array<ScissorRect, 2> two{};
+  count = 2;
+  device->RSGetScissorRects(count, two.data());
+  EXPECT_EQ(count, kScissorRectSlotCount);
+  EXPECT_EQ(two[0], many[0]);
+  EXPECT_EQ(two[1], many[1]);
+  std::array<ScissorRect, kScissorRectSlotCount + 2> all{};
+  all.back() = {7, 7, 8, 8};
+  count = static_cast<uint32_t>(all.size());
+  device->RSGetScissorRects(count, all.data());
+  EXPECT_EQ(count, kScissorRectSlotCount);
+  EXPECT_EQ(all[kScissorRectSlotCount - 1], many[kScissorRectSlotCount - 1]);
+  EXPECT_EQ(all.back(), (ScissorRect{7, 7, 8, 8})) << "past the kept ones nothing is written";
+  device->RSSetScissorRects(0, many.data());
+  count = 1;
+  device->RSGetScissorRects(count, two.data());
+  EXPECT_EQ(count, 0u);
+}
+
 TEST_F(D3D10DeviceTest, NoObjectOutlivesItsLastOwner) {
   EXPECT_EQ(device->LiveObjectCount(), 0);
   {

@@ -266,6 +266,21 @@ class D3D10PictureTest : public tests::d3d9::GlDeviceTest {
     return executor ? std::make_unique<d3d10::Device>(std::move(executor)) : nullptr;
   }
 
+  // A device of its own with a square target of `side` pixels bound as target 0 (no depth buffer).
+  struct BoundTen {
+    std::unique_ptr<d3d10::Device> device;
+    Target target;
+  };
+  static BoundTen MakeBoundTen(uint32_t side) {
+    BoundTen bound{MakeTen(), {}};
+    if (!bound.device) return bound;
+    bound.target = MakeTarget(*bound.device, side);
+    if (bound.target.view) {
+      EXPECT_EQ(bound.device->OMSetRenderTargets(1, &bound.target.view, nullptr), d3d9::Result::Ok);
+    }
+    return bound;
+  }
+
   // The quad through the Direct3D 9 layer, as 0xAARRGGBB pixels.
   std::vector<uint32_t> DrawTwin() {
     std::shared_ptr<d3d9::Effect> effect;
@@ -560,12 +575,10 @@ TEST_F(D3D10PictureTest, TheChannelsAFormatLacksSampleAsZeroAndItsAlphaAsOne) {
 // Vertex colours of four bytes read as R8G8B8A8_UNORM: red, green, blue and alpha in memory
 // order, each 0 to 1 (the materials' and the interface's COLOR inputs).
 TEST_F(D3D10PictureTest, VertexColoursOfFourUnsignedNormalisedBytesDrawInTheirColour) {
-  const std::unique_ptr<d3d10::Device> device10 = MakeTen();
-  ASSERT_TRUE(device10);
-  d3d10::Device& ten = *device10;
-  const Target target = MakeTarget(ten, 8);
-  ASSERT_TRUE(target.view);
-  ASSERT_EQ(ten.OMSetRenderTargets(1, &target.view, nullptr), d3d9::Result::Ok);
+  const BoundTen bound = MakeBoundTen(8);
+  ASSERT_TRUE(bound.device && bound.target.view);
+  d3d10::Device& ten = *bound.device;
+  const Target& target = bound.target;
   ten.ClearRenderTargetView(*target.view, {0, 0, 0, 1});
   std::shared_ptr<d3d10::Effect> effect;
   std::string errors;
@@ -647,3 +660,55 @@ TEST_F(D3D10PictureTest, ACubeMapFromAFileShowsTheFaceEachDirectionPointsAt) {
 }
 
 }  // namespace
+
+// The scissor rectangles in render-target pixels (top-left origin, right and bottom exclusive):
+// with the rasteriser's test on, a triangle over the whole target writes only inside the first
+// rectangle cut to the target; nothing with none set or an empty one; everywhere with the test off.
+TEST_F(D3D10PictureTest, ADrawKeepsToTheFirstScissorRectangleWhileTheRasteriserEnablesTheTest) {
+  const BoundTen bound = MakeBoundTen(8);
+  ASSERT_TRUE(bound.device && bound.target.view);
+  d3d10::Device& ten = *bound.device;
+  const Target& target = bound.target;
+  d3d10::RasterizerDesc on;
+  on.cullMode = d3d10::CullMode::None;
+  on.scissorEnable = true;
+  d3d10::RasterizerDesc off = on;
+  off.scissorEnable = false;
+  std::shared_ptr<d3d10::RasterizerState> scissored, plain;
+  ASSERT_EQ(ten.CreateRasterizerState(on, scissored), d3d9::Result::Ok);
+  ASSERT_EQ(ten.CreateRasterizerState(off, plain), d3d9::Result::Ok);
+  const Triangle triangle = BindTriangle(ten, kSolid10, "Solid", {-1, -1, 0.5f, -1, 3, 0.5f, 3, -1, 0.5f});
+  ASSERT_TRUE(triangle.effect);
+  using R = d3d10::ScissorRect;
+  struct Case {
+    const char* what;
+    bool test;
+    std::vector<R> rects;
+    R drawn;  // the pixels written
+  };
+  const Case cases[] = {
+      {"a rectangle inside", true, {{2, 1, 5, 4}}, {2, 1, 5, 4}},
+      {"a rectangle past the target's corner", true, {{6, 5, 20, 30}}, {6, 5, 8, 8}},
+      {"a rectangle before the target's origin", true, {{-4, -2, 3, 2}}, {0, 0, 3, 2}},
+      {"the first of two", true, {{0, 6, 8, 8}, {0, 0, 8, 4}}, {0, 6, 8, 8}},
+      {"an empty rectangle", true, {{3, 3, 3, 6}}, {}},
+      {"none set", true, {}, {}},
+      {"the test off", false, {{2, 1, 5, 4}}, {0, 0, 8, 8}},
+  };
+  // Each case after one drawn otherwise: the rectangle is lowered again when it changes.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ten.ClearRenderTargetView(*target.view, {0, 0, 0, 1});
+    ten.RSSetState(c.test ? scissored : plain);
+    ten.RSSetScissorRects(static_cast<uint32_t>(c.rects.size()), c.rects.data());
+    ASSERT_EQ(ten.Draw(3, 0), d3d9::Result::Ok);
+    const std::vector<uint32_t> pixels = ReadThroughStaging(ten, *target.texture);
+    ASSERT_EQ(pixels.size(), 64u);
+    for (int32_t y = 0; y < 8; ++y) {
+      for (int32_t x = 0; x < 8; ++x) {
+        const bool inside = x >= c.drawn.left && x < c.drawn.right && y >= c.drawn.top && y < c.drawn.bottom;
+        EXPECT_EQ(pixels[static_cast<size_t>(y * 8 + x)], inside ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
+      }
+    }
+  }
+}

@@ -13,7 +13,10 @@
 #include <span>
 #include <vector>
 
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Main/crvMain.h"
+#include "engine/dx10/RendererDX9.h"
 #include "platform/D3D9/ImageCodec.h"
 #include "tests/engine/dx9/GoldenRule.h"
 #include "tests/engine/dx10/ProgramFrameDX10Fixture.h"
@@ -49,6 +52,38 @@ TEST_F(FieldFrameDX10, TheFieldsFrameMatchesTheDirect3D9BuildsGoldenImage) {
   EXPECT_TRUE(compared.Agrees()) << compared.outliers << " pixels differ by more than " << test::kGoldenTolerance
                                  << " (at most " << compared.allowed << " may; the largest difference is "
                                  << compared.largest << "); the frame drawn is " << Save(pixels, "fieldrun_dx10_field_frame");
+}
+
+// The rectangle the device's draws kept to last, as each water pass leaves it: smaller than its
+// target when the pass's draws kept to the parts of the water that may show.
+class ScissorAfterTheWaterPasses : public crvEventHandler {
+ public:
+  void handleEvent(int32_t kind, int32_t /*subCommand*/, void* /*userData*/) override {
+    if (kind != crv::EngineEvent::kWaterReflectionDrawn && kind != crv::EngineEvent::kScenePassesDone) return;
+    auto* renderer = static_cast<crv::RendererDX9*>(crvMain::pRenderer);
+    if (renderer == nullptr || renderer->device() == nullptr) return;
+    d3d::DeviceCore& core = renderer->device()->Core();
+    const d3d::SurfaceDesc size = core.GetRenderTarget(0)->GetDesc();
+    const d3d::Rect rect = core.GetScissorRect();
+    const bool cut = rect.left > 0 || rect.top > 0 || rect.right < static_cast<int32_t>(size.width) ||
+                     rect.bottom < static_cast<int32_t>(size.height);
+    (kind == crv::EngineEvent::kScenePassesDone ? sceneCut : reflectionCut) = cut;
+  }
+  bool sceneCut = false, reflectionCut = false;
+};
+
+// The ground hides most of the field's water from the start view: the surface's own draw and the
+// reflection pass keep to rectangles of their targets, and the frame is still the golden one.
+TEST_F(FieldFrameDX10, TheWaterAndItsReflectionAreDrawnOnlyWhereTheyMayShow) {
+  ASSERT_NO_FATAL_FAILURE(LoadSampleField());
+  ScissorAfterTheWaterPasses scissor;
+  const std::vector<uint32_t> pixels = Frames(12);
+  EXPECT_TRUE(scissor.sceneCut);
+  EXPECT_TRUE(scissor.reflectionCut);
+  const std::vector<uint8_t> golden = GoldenFrame();
+  ASSERT_EQ(golden.size(), pixels.size() * 4);
+  EXPECT_TRUE(test::CompareByGoldenRule(pixels, golden.data()).Agrees())
+      << "the frame drawn is " << Save(pixels, "fieldrun_dx10_cut_field_frame");
 }
 
 }  // namespace
