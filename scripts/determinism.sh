@@ -81,7 +81,8 @@ for build in "${builds[@]}"; do
   if [ "$name" = gcc-O2 ]; then
     folder="$root/build/test-release"
     if [ ! -f "$folder/CMakeCache.txt" ]; then
-      cmake -S "$root" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIELDRUN_WERROR=ON >/dev/null
+      cmake -S "$root" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIELDRUN_WERROR=ON \
+        -DFIELDRUN_LINE_TABLES_ONLY=ON >/dev/null
     fi
   else
     folder="$out/$name"

@@ -18,11 +18,12 @@ jobs="$(nproc)"
 
 phase setup bash "$root/scripts/setup.sh"
 
-# Both builds together take about 15 GB (cmake/BuildSize.cmake; the benchmark programs 3 GB of
-# it); a full disk would otherwise show only as a failed link half an hour later.
+# Both builds together take about 22 GB (cmake/BuildSize.cmake: the sanitizer build 18 GB, the
+# optimised one with its benchmark programs 3 GB); a full disk would otherwise show only as failed
+# links or tests that cannot copy their game folder.
 free_kb="$(df -Pk "$root" | awk 'NR == 2 { print $4 }')"
-if [[ "$free_kb" =~ ^[0-9]+$ ]] && ((free_kb < 15 * 1024 * 1024)); then
-  echo "warning: $((free_kb / 1024 / 1024)) GB free under $root; the test run needs about 15 GB" >&2
+if [[ "$free_kb" =~ ^[0-9]+$ ]] && ((free_kb < 22 * 1024 * 1024)); then
+  echo "warning: $((free_kb / 1024 / 1024)) GB free under $root; the test run needs about 22 GB" >&2
 fi
 
 phase "configure test" cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
@@ -39,8 +40,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # take up to a gigabyte each); it takes the processors the tests leave idle.
 # The determinism check below builds its g++ side, sample_battle_bench (a target of the test
 # builds built on demand only), in this folder, from the objects built here.
+# Its debug information is line tables only (cmake/BuildSize.cmake): the same code, a third of the
+# disk.
 phase "configure test-release" cmake -S "$root" -B "$root/build/test-release" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIELDRUN_WERROR=ON
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIELDRUN_WERROR=ON -DFIELDRUN_LINE_TABLES_ONLY=ON
 # Its benchmarks are built too (not run): a program that no longer compiles is a failure here.
 phase_background "build test-release" bash -c 'cmake --build "$1" -j "$2" && cmake --build "$1" --target benchmarks -j "$2"' \
   _ "$root/build/test-release" "$(((jobs + 1) / 2))"

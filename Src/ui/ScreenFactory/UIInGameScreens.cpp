@@ -90,7 +90,7 @@ kv::XWinMain* UIInGameScreens::CreateMainWindow(int32_t queue) { return new UIAp
 
 bool UIInGameScreens::Shutdown() {
   UIPlayMovie::CloseCurrent();
-  UICommon::ReleaseDropped();
+  ReleaseDroppedScreens();
   return true;
 }
 
