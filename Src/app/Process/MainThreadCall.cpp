@@ -59,9 +59,9 @@ bool RunOnMainThread(std::function<void()> work) {
   // Returns once the answering frame, which may take those locks, has ended.
   FixedFrameTurns::AwaitMainThread(done);
   // Parked again before anything is taken back: a frame begun meanwhile that waited for a lock
-  // taken back first would never reach its park. A main process whose loop ended would never park
-  // again.
-  if (parked && ran) application->Suspend(hrxProcess::kInfinite);
+  // taken back first would never reach its park. A main process whose loop ended never parks
+  // again, and one that waits for this thread parks only once that wait ends.
+  if (parked && ran) application->ParkMainThread("app::RunOnMainThread");
   released.reset();
   return ran;
 }

@@ -5,6 +5,7 @@
 #include "zorez/CommandLine/ProductNames.h"
 #include "zorez/Log/kvLog.h"
 #include "platform/System/NamedLock.h"
+#include "platform/System/Thread.h"
 
 namespace {
 
@@ -57,3 +58,11 @@ hrxApplication::~hrxApplication() {
 bool hrxApplication::IsFirstInstance() const { return m_instanceLock != nullptr; }
 
 hrxApplication* hrxApplication::GetInstance() { return g_application.load(); }
+
+bool hrxApplication::ParkMainThread(const char* caller) {
+  if (Suspend(kParkWaitMs) == platform::WaitResult::Signalled) return true;
+  // The main thread itself, a process without a thread and a loop that has ended answer at once.
+  if (GetThreadId() != 0 && GetThreadId() != platform::CurrentThreadId() && !CommandsClosed())
+    kv::kvLog::Warning(u"%S: the main thread did not park within %u ms; going on while it runs", caller, kParkWaitMs);
+  return false;
+}

@@ -21,8 +21,21 @@ class hrxApplication : public hrxProcess {
   hrxApplication(const kv::kvString& maker, const kv::kvString& product);
   ~hrxApplication() override;
 
+  // The longest another thread waits for the main thread to park (ParkMainThread): far above a
+  // frame's time, and above the main thread's own wait for the logic thread to pause (5 s), so
+  // that of two such waits crossing the main thread's gives up first and then parks.
+  static constexpr uint32_t kParkWaitMs = 10000;
+
   // The process's main loop for the whole run. The base does nothing and returns 0.
   virtual int Run() { return 0; }
+
+  // Another thread's request that the main thread park at its frame step (Resume lets it go),
+  // waited for up to kParkWaitMs: a main thread that is itself waiting for the caller (for a lock
+  // it holds, or to pause it) parks only once that wait ends, and one whose loop has ended never
+  // does. True once parked. False at once on the main thread and once the loop has ended; false,
+  // with one warning naming the caller, when the main thread did not park in time: the caller
+  // then goes on while it runs.
+  bool ParkMainThread(const char* caller);
 
   // True when this copy holds the instance lock.
   bool IsFirstInstance() const;

@@ -163,6 +163,8 @@ void hrxProcess::CloseCommands() {
     taken = m_firstCommand;
     m_firstCommand = m_lastCommand = nullptr;
   }
+  // A thread waiting in Suspend for a park that can no longer come looks again and gives up.
+  m_acknowledge.Set();
   while (taken) {
     hrxInterprocessCmd* next = taken->m_next;
     delete taken;
@@ -170,21 +172,31 @@ void hrxProcess::CloseCommands() {
   }
 }
 
+bool hrxProcess::CommandsClosed() const {
+  std::lock_guard<std::mutex> guard(m_lock);
+  return m_commandsClosed;
+}
+
 platform::WaitResult hrxProcess::Suspend(uint32_t timeoutMs) {
-  // A thread cannot wait for itself to park, and a process without a thread has none to park.
-  if (IsOwnThread() || GetThreadId() == 0) return platform::WaitResult::TimedOut;
+  // A thread cannot wait for itself to park, a process without a thread has none to park, and
+  // one whose loop has ended never parks again.
+  if (IsOwnThread() || GetThreadId() == 0 || CommandsClosed()) return platform::WaitResult::TimedOut;
   m_acknowledge.Reset();
   SetStateBits(kSuspendRequested);
-  const platform::WaitResult result =
-      timeoutMs == kInfinite ? (m_acknowledge.Wait(), platform::WaitResult::Signalled)
-                             : m_acknowledge.Wait(timeoutMs);
-  if (result == platform::WaitResult::Signalled) return result;
+  // Closed after the look above: CloseCommands set the acknowledgement before the reset, or sets
+  // it after the look below.
+  platform::WaitResult result = platform::WaitResult::TimedOut;
+  if (!CommandsClosed()) {
+    result = timeoutMs == kInfinite ? (m_acknowledge.Wait(), platform::WaitResult::Signalled)
+                                    : m_acknowledge.Wait(timeoutMs);
+  }
+  if (result == platform::WaitResult::Signalled && !CommandsClosed()) return result;
   // Withdraw the request; a thread that parked just now is woken by it.
   if (GetState() & kSuspendRequested) {
     ClearStateBits(kSuspendRequested);
     m_acknowledge.Reset();
   }
-  return result;
+  return platform::WaitResult::TimedOut;
 }
 
 void hrxProcess::Resume() {

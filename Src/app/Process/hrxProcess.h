@@ -68,11 +68,15 @@ class hrxProcess {
   // is every command posted from now on. A command's destructor releases whoever waits for it, so
   // a thread that posted one is never left waiting for a turn that will not come. Any thread.
   void CloseCommands();
+  // Whether CloseCommands was called. Any thread.
+  bool CommandsClosed() const;
 
   // Asks the thread to park at its safe point and waits up to timeoutMs (kInfinite: no limit)
   // for it to do so. Signalled: the thread is parked until Resume or Stop. TimedOut: the request
   // is withdrawn and the thread goes on. Called from another thread; on the process's own thread,
-  // and for a process that has no thread (not started, or ended), it answers TimedOut at once.
+  // and for a process that has no thread (not started, or ended), it answers TimedOut at once. So
+  // it does once the commands are closed (the loop that parks has ended), and a wait in progress
+  // then ends with TimedOut: nothing would ever park.
   platform::WaitResult Suspend(uint32_t timeoutMs);
   // Lets a parked thread go on; nothing when no suspension is requested.
   void Resume();
@@ -117,7 +121,7 @@ class hrxProcess {
 
   // Guards the state word's changes, the command queue and the queue's creation. Never held
   // while a command or listener runs, so a plain mutex suffices.
-  std::mutex m_lock;
+  mutable std::mutex m_lock;
   // Wakes a parked thread when the suspension ends or a stop is requested.
   std::condition_variable m_wake;
   // Counts the state word's changes; a parked thread waits for the next one.

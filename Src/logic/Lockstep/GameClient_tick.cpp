@@ -112,9 +112,13 @@ void GameClient::Tick() {
   CurrentGameClientScope current(this);
   Flush();
   if (m_lag > kCatchUpLagMs) {
+    // The interface stands while the battle catches up. The park is bounded: a main thread that
+    // waits for this one (its loop ended and the shutdown joins this thread, a pause of the
+    // logic) never comes to it, and the catch-up then runs beside its frames, which feed the
+    // battle nothing but orders for the next packet.
     hrxApplication* application = hrxApplication::GetInstance();
     const bool parked = application != nullptr && application->GetThreadId() != platform::CurrentThreadId() &&
-                        application->Suspend(hrxProcess::kInfinite) == platform::WaitResult::Signalled;
+                        application->ParkMainThread("GameClient::Tick");
     hrxLogicEntry::Tick();
     if (parked) application->Resume();
     m_lag = 0;

@@ -61,6 +61,9 @@ class GameServer : public hrxLogicEntry,
 
   static constexpr int32_t kNoTimeBase = 2147483647;
   static constexpr double kWaitTimeoutSeconds = 25.0;
+  // The longest hold of the steps (HoldStepsUntil), in real-clock seconds: far above a loading
+  // screen's last lines and fade-out even at a slow frame rate.
+  static constexpr double kStepHoldLimitSeconds = 10.0;
   static constexpr int32_t kMinStepMs = 15;
   static constexpr int32_t kMaxStepMs = 2000;
   static constexpr int32_t kSkipChunkMs = 1900;
@@ -89,10 +92,12 @@ class GameServer : public hrxLogicEntry,
   // the host's client binds the first slot on connection, and every slot counts as having
   // acknowledged the last step, so that the time handshake starts again with the saved time.
   void Serialize(kv::Archive& ar);
-  // Takes no step (the game time stands, the queues still go out) until the event is set; the
-  // step clock counts from then, as after a load. A loaded battle waits so for its display.
-  // Display-side: never saved.
-  void HoldStepsUntil(platform::EventHandle event) { m_stepGate = std::move(event); }
+  // Takes no step (the game time stands, the queues still go out) until the event is set, or
+  // until kStepHoldLimitSeconds of the real clock have passed without it (one warning then: the
+  // display that was to set it never will, and the battle runs on rather than stand for good); the
+  // step clock counts from then, as after a load. A loaded battle waits so for its display. A null
+  // event holds nothing. Display-side: never saved.
+  void HoldStepsUntil(platform::EventHandle event);
   bool IsHoldingSteps() const { return m_stepGate != nullptr; }
 
   // The endpoint's connection filter: forwards to the current server; false without one.
@@ -190,6 +195,7 @@ class GameServer : public hrxLogicEntry,
   bool m_handshakeRestored = false;
   bool m_timedOut = false;
   platform::EventHandle m_stepGate;  // see HoldStepsUntil; null when none holds the steps
+  double m_stepGateSince = 0.0;      // real-clock seconds the hold began at
   // While a packet is applied: true, and the slot it came from (null for a session without one).
   bool m_receiving = false;
   GameClientInfo* m_sender = nullptr;

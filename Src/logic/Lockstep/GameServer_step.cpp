@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/GameTweakables.h"
@@ -54,8 +55,13 @@ void GameServer::Tick() {
   }
   if (m_stepGate != nullptr) {
     if (!m_stepGate->IsSet()) {
-      FlushClientQueues();
-      return;
+      const double held = GetServerClock().RealSeconds() - m_stepGateSince;
+      if (held <= kStepHoldLimitSeconds) {
+        FlushClientQueues();
+        return;
+      }
+      kv::kvLog::Warning(u"GameServer::Tick: the steps were held %.1f s without their event; the battle runs on",
+                         held);
     }
     m_stepGate.reset();
     // The time base is taken at the first step from here: the held time is not caught up.
@@ -115,6 +121,11 @@ void GameServer::Tick() {
     PlayReplayCommands();
   }
   FlushClientQueues();
+}
+
+void GameServer::HoldStepsUntil(platform::EventHandle event) {
+  m_stepGate = std::move(event);
+  m_stepGateSince = GetServerClock().RealSeconds();
 }
 
 bool GameServer::CanAdvance() const {

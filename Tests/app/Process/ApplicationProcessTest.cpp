@@ -68,6 +68,29 @@ TEST_F(ApplicationProcessTest, WhileSuspendedNoFrameTicksAndAfterResumeTheNextFr
   EXPECT_EQ(framesWhileSuspended.load(), 0);
 }
 
+// Once the main loop has ended (its commands closed) the main thread never parks again: a park
+// asked for while it ends gives up instead of waiting for good (the shutdown joins the asking
+// thread), one asked later is refused at once, and no request is left behind.
+TEST_F(ApplicationProcessTest, AParkAskedOfAMainLoopThatEndsGivesUp) {
+  FrameCountingApplication application;
+  std::atomic<int> waiting{-1};
+  std::thread logic([&] { waiting = static_cast<int>(application.Suspend(hrxProcess::kInfinite)); });
+  while ((application.GetState() & hrxProcess::kSuspendRequested) == 0) std::this_thread::sleep_for(1ms);
+  application.CloseCommands();
+  logic.join();
+  EXPECT_EQ(waiting.load(), static_cast<int>(platform::WaitResult::TimedOut));
+  int later = -1;
+  std::thread([&] { later = static_cast<int>(application.Suspend(hrxProcess::kInfinite)); }).join();
+  EXPECT_EQ(later, static_cast<int>(platform::WaitResult::TimedOut));
+  bool parked = true;
+  std::thread([&] { parked = application.ParkMainThread("test"); }).join();
+  EXPECT_FALSE(parked);
+  EXPECT_EQ(application.GetState() & hrxProcess::kSuspendRequested, 0u);
+  const int frames = application.frames;
+  application.Step();
+  EXPECT_EQ(application.frames, frames + 1) << "a step after the end does not park";
+}
+
 TEST_F(ApplicationProcessTest, CommandsPostedToTheMainThreadRunAtItsNextFrame) {
   FrameCountingApplication application;
   struct Note : hrxInterprocessCmd {

@@ -368,6 +368,67 @@ TEST_F(GameClientBattle, OnlyALagAboveTwoSecondsCatchesUp) {
   EXPECT_EQ(client->GetLag(), 0) << "the next step starts from lag 0";
 }
 
+// A catch-up parks the main thread while it runs, when the main thread comes to its park: one
+// that steps parks at its next frame; one that does not step (it waits for the logic thread
+// itself, in a long frame or a pause of the logic) is waited for only up to the bound, and the
+// catch-up then runs beside it with one warning; one whose loop has ended (the shutdown joins the
+// logic thread) is not waited for at all. The battle catches up alike on every road.
+TEST_F(GameClientBattle, ACatchUpWaitsForTheMainThreadsParkOnlyWhileOneCanCome) {
+  GameClient* client = Start();
+  ASSERT_NE(client, nullptr);
+  ASSERT_TRUE(TickUntilRunning(200));
+  const logic::CombatState& state = *client->GetCombat()->GetCombatState();
+  hrxApplication application;
+  enum class MainThread { Steps, Busy, LoopEnded };
+  const struct {
+    MainThread main;
+    const char* what;
+    int32_t warnings;
+  } roads[] = {{MainThread::Steps, "a main thread that steps parks", 0},
+               {MainThread::Busy, "a busy main thread is waited for up to the bound", 1},
+               {MainThread::LoopEnded, "a main loop that has ended is not waited for", 0}};
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    test::LogCapture log;
+    const int32_t target = state.GetTime() + 3000;
+    client->AdjustTime(target);
+    ASSERT_GT(client->GetLag(), GameClient::kCatchUpLagMs);
+    if (road.main == MainThread::LoopEnded) application.CloseCommands();
+    std::atomic<bool> done{false};
+    std::atomic<bool> parkedDuring{false};
+    std::thread logicThread([&] {
+      client->Tick();
+      done = true;
+    });
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    while (!done && Clock::now() - start < std::chrono::seconds(60)) {
+      if (road.main == MainThread::Steps) application.Step();
+      if ((application.GetState() & hrxProcess::kSuspendRequested) != 0) parkedDuring = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto took = Clock::now() - start;
+    if (!done) application.CloseCommands();  // a catch-up still waiting gives up: the test fails instead of hanging
+    logicThread.join();
+    ASSERT_TRUE(done.load());
+    EXPECT_EQ(state.GetTime(), target) << "caught up";
+    EXPECT_EQ(client->GetLag(), 0);
+    EXPECT_EQ(application.GetState() & hrxProcess::kSuspendRequested, 0u) << "no park is left asked for";
+    int32_t warnings = 0;
+    for (const std::u16string& line : log.Lines())
+      warnings += line.rfind(u"GameClient::Tick: the main thread did not park", 0) == 0;
+    EXPECT_EQ(warnings, road.warnings);
+    if (road.main == MainThread::Busy) {
+      EXPECT_GE(took, std::chrono::milliseconds(hrxApplication::kParkWaitMs));
+    } else {
+      EXPECT_LT(took, std::chrono::milliseconds(hrxApplication::kParkWaitMs)) << "no wait for the bound";
+    }
+    if (road.main == MainThread::LoopEnded) {
+      EXPECT_FALSE(parkedDuring.load()) << "no park asked of an ended loop";
+    }
+  }
+}
+
 // A copy that catches up runs several steps in one tick: the outcome it logs is the step the
 // battle ended at, as on a copy that kept up, not the time the tick reached.
 TEST_F(GameClientBattle, TheOutcomeIsLoggedAtTheStepItWasAppliedEvenWhenATickCatchesUp) {

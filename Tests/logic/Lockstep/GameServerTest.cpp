@@ -290,6 +290,39 @@ TEST_F(GameServerSteps, AHeldServerTakesNoStepUntilItsEventIsSetAndThenCatchesNo
   EXPECT_EQ(m_server->GetGameTime(), held + 55) << "then the step clock as before";
 }
 
+// A hold whose event never comes (no loading screen took it, or it is never hidden) ends once the
+// real clock has run past the limit, whatever the step clock did (a display that stands stops it
+// too): one warning, and the battle goes on from the held time as after a set event.
+TEST_F(GameServerSteps, AHoldWhoseEventNeverComesEndsAfterTheRealClocksLimitWithOneWarning) {
+  Step();
+  const int32_t held = m_server->GetGameTime();
+  platform::EventHandle never = platform::CreateNamedEvent(u"Local\\GameServerTest_Never");
+  m_server->HoldStepsUntil(never);
+  test::LogCapture log;
+  const auto warnings = [&log] {
+    int32_t count = 0;
+    for (const std::u16string& line : log.Lines()) count += line.rfind(u"GameServer::Tick: the steps were held", 0) == 0;
+    return count;
+  };
+  for (const double real : {4.0, 4.0, 1.9}) {
+    m_clock.real += real;
+    Step();
+  }
+  EXPECT_TRUE(m_server->IsHoldingSteps()) << "9.9 s of the real clock are within the limit";
+  EXPECT_EQ(m_server->GetGameTime(), held);
+  EXPECT_EQ(warnings(), 0);
+  m_clock.real += GameServer::kStepHoldLimitSeconds;
+  m_clock.step += 1.5;
+  Step();
+  EXPECT_FALSE(m_server->IsHoldingSteps());
+  EXPECT_FALSE(never->IsSet());
+  EXPECT_EQ(m_server->GetGameTime(), held + 15) << "a new time base: the shortest step, not the held seconds";
+  m_clock.Advance(40);
+  Step();
+  EXPECT_EQ(m_server->GetGameTime(), held + 55);
+  EXPECT_EQ(warnings(), 1);
+}
+
 TEST_F(GameServerSteps, PhasesAdvanceByOneMillisecondAndStartTheCombatOnceEveryClientIsReady) {
   for (ClientConnector* client : {&m_host, &m_guest}) {
     const uint32_t id = client == &m_host ? 0 : 1;

@@ -173,6 +173,19 @@ TEST_F(LoadingScreenTest, CloseReturnsToThePreviousScreen) {
 // The logic holds a loaded battle until the loading screen is hidden: the closed event is set
 // only once the screen's way back has hidden it, whether the "Close:" came before the event's
 // line (a load writes it at the end of its file work) or after it, and never while it is shown.
+// An operation that never showed the screen (no "Start:" line came first) has nothing to wait
+// for: the screen is hidden, and its closed event is set at the next frame.
+TEST_F(LoadingScreenTest, AClosedEventOfAnOperationThatNeverShowedTheScreenIsSetAtTheNextFrame) {
+  platform::EventHandle closed = platform::CreateNamedEvent(u"Local\\Unshown");
+  Status(u"ClosedEvent: Local\\Unshown");
+  Frame();
+  ASSERT_FALSE(screen->HasFlag(kv::XWin::kVisible));
+  EXPECT_TRUE(screen->HoldsClosedEvent());
+  Frame();
+  EXPECT_TRUE(closed->IsSet());
+  EXPECT_FALSE(screen->HoldsClosedEvent());
+}
+
 TEST_F(LoadingScreenTest, TheClosedEventIsSetOnlyOnceTheScreenIsHidden) {
   UICommon* battle = Screen(u"Battle");
   for (const bool closeFirst : {true, false}) {
