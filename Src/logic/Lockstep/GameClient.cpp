@@ -36,6 +36,7 @@ GameClient::GameClient(hrxLogicEntry* parent, const kv::kvString& uid, const kv:
 }
 
 GameClient::~GameClient() {
+  if (m_applying != nullptr) m_applying->client = nullptr;
   std::lock_guard hold(GameClientLock());
   // The event goes with its only sender; a later client registers it anew.
   if (m_stateEvent != -1 && IsRegistered())

@@ -138,7 +138,8 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   }
 
   // The operations the server's protocol commands reach (GameClient_protocol.cpp). An order that
-  // comes while there is no battle is dropped with an error record.
+  // comes while there is no battle is dropped with an error record. A time step more than
+  // kMaxTimeStepMs beyond the battle's game time is refused and the session ends as lost.
   void AdjustTime(int32_t time) override;
   void ScheduleControl(std::unique_ptr<cmd::control::ControlBase> command, int32_t time) override;
   void ScheduleCRC(int32_t time, int32_t flags) override;
@@ -204,10 +205,21 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   // The session to a server that has left, once noted (-1: none).
   int32_t m_leftEndpointNoted = -1;
   int32_t m_lag = 0;
+  // The context of the packet being applied, while one is: a command of it may end the game and
+  // with it this client (an abort before the battle runs), and the packet's later commands then
+  // find no client in it instead of a freed one.
+  cmd::protocol::ClientParam* m_applying = nullptr;
+  // Lets the battle run up to the time (ms) and notes the lag: a server's step, or the start-up's
+  // own time, which may lie any distance ahead (the battle catches up).
+  void AllowTimeUpTo(int32_t time);
 
  public:
   // Above this lag (ms) one tick runs with the interface thread suspended.
   static constexpr int32_t kCatchUpLagMs = 2000;
+  // The largest time step taken from a server (ms). A server steps at most two seconds at a time,
+  // also while it skips a scene; a step of more than a minute comes only from a faulty or hostile
+  // host, and one of days would keep this thread simulating, the interface parked, for hours.
+  static constexpr int32_t kMaxTimeStepMs = 60000;
   // The orders one tick may send: the rest of a larger burst is refused with a record. The orders
   // sent go in as many packets as their size needs, in order.
   static constexpr size_t kMaxOrdersPerTick = 2048;

@@ -67,7 +67,7 @@ bool GameClient::LoadScenario(const kv::kvDataStorage& answer) {
       if (m_localCombatantID < 0) m_localCombatantID = id;
     }
   }
-  AdjustTime(gameTime);
+  AllowTimeUpTo(gameTime);
   return true;
 }
 

@@ -1,5 +1,7 @@
 // The game client's side of the protocol: time steps, stamped orders, checksum requests, aborts
 // and the state dump.
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <utility>
 
@@ -11,6 +13,7 @@
 #include "logic/Game/LGameBase.h"
 #include "logic/Lockstep/CalcCRC.h"
 #include "logic/Lockstep/GameClient.h"
+#include "logic/Lockstep/StateCommands.h"
 #include "logic/Lockstep/TimeCommands.h"
 #include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/ControlBase.h"
@@ -40,9 +43,25 @@ void ScheduleAt(CombatState& state, std::unique_ptr<Evaluation> evaluation, int3
 }  // namespace
 
 void GameClient::AdjustTime(int32_t time) {
+  if (CombatState* state = StateOf(m_pCombat)) {
+    const int64_t ahead = static_cast<int64_t>(time) - state->GetTime();
+    if (ahead > kMaxTimeStepMs) {
+      kv::kvLog::Error(u"GameClient::AdjustTime: the server allowed game time %d, %lld ms beyond the battle's %d "
+                       u"(at most %d); the session is ended",
+                       time, static_cast<long long>(ahead), state->GetTime(), kMaxTimeStepMs);
+      OnAbort(cmd::protocol::AbortGame::kConnectionLost);
+      return;
+    }
+  }
+  AllowTimeUpTo(time);
+}
+
+void GameClient::AllowTimeUpTo(int32_t time) {
   QueueOutgoing(std::make_unique<cmd::protocol::ClientTimeAdjusted>(static_cast<uint32_t>(m_clientID)));
   if (CombatState* state = StateOf(m_pCombat)) {
-    m_lag = time - state->GetTime();
+    // A time behind the battle's runs nothing; the lag then is negative, and never overflows.
+    const int64_t lag = static_cast<int64_t>(time) - state->GetTime();
+    m_lag = static_cast<int32_t>(std::clamp<int64_t>(lag, INT32_MIN, INT32_MAX));
     m_pCombat->SetTargetTime(time);
   }
 }

@@ -225,7 +225,11 @@ void GameClient::OnReceive() {
 
 bool GameClient::ReceivePacket(const uint8_t* data, size_t size, std::string* reason) {
   cmd::protocol::ClientParam context{this};
-  return cmd::protocol::ApplyPacket(data, size, context, reason);
+  m_applying = &context;
+  const bool applied = cmd::protocol::ApplyPacket(data, size, context, reason);
+  // Gone meanwhile: the destructor cleared the context's client, and nothing of this is left.
+  if (context.client != nullptr) m_applying = nullptr;
+  return applied;
 }
 
 void GameClient::OnDisconnect() {

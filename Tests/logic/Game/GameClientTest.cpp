@@ -5,8 +5,10 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -41,6 +43,9 @@
 #include "logic/Lockstep/ControlCommands.h"
 #include "logic/Lockstep/CRCCommands.h"
 #include "logic/Lockstep/StateCommands.h"
+#include "logic/Lockstep/ProtocolPacket.h"
+#include "logic/Lockstep/CommandContainer.h"
+#include "logic/Lockstep/TimeCommands.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Events/kvEventManager.h"
@@ -366,6 +371,74 @@ TEST_F(GameClientBattle, OnlyALagAboveTwoSecondsCatchesUp) {
   ASSERT_EQ(client->GetLag(), 2001);
   client->Tick();
   EXPECT_EQ(client->GetLag(), 0) << "the next step starts from lag 0";
+}
+
+// A server steps at most two seconds at a time; a step of more than a minute beyond the battle's
+// time (from a faulty or hostile host: one of days would keep the logic simulating for hours) is
+// refused, the session ends as lost, and the battle runs nothing of it. Up to the bound the step
+// is taken and caught up.
+TEST_F(GameClientBattle, ATimeStepOfMoreThanAMinuteEndsTheSessionAndRunsNothingOfIt) {
+  const struct {
+    int64_t ahead;
+    bool taken;
+  } rows[] = {{GameClient::kMaxTimeStepMs, true},
+              {GameClient::kMaxTimeStepMs + 1, false},
+              {int64_t{INT32_MAX}, false},
+              {-int64_t{1} << 40, true}};  // behind the battle: runs nothing, and the lag does not overflow
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.ahead);
+    GameClient* client = Start();
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(TickUntilRunning(200));
+    const logic::CombatState& state = *client->GetCombat()->GetCombatState();
+    const int32_t now = state.GetTime();
+    const int32_t target = row.ahead < 0 ? INT32_MIN : static_cast<int32_t>(std::min<int64_t>(now + row.ahead, INT32_MAX));
+    const int32_t targetBefore = state.m_targetTime;
+    ClearCaptures();
+    test::LogCapture log;
+    client->AdjustTime(target);
+    int32_t errors = 0;
+    for (const std::u16string& line : log.Lines())
+      errors += line.rfind(u"ERROR: GameClient::AdjustTime: the server allowed game time", 0) == 0;
+    if (row.taken) {
+      EXPECT_EQ(errors, 0);
+      EXPECT_EQ(client->GetPhase(), logic::ClientPhase::Running);
+      EXPECT_EQ(state.m_targetTime, target);
+      EXPECT_EQ(client->GetLag(), row.ahead < 0 ? INT32_MIN : static_cast<int32_t>(row.ahead));
+    } else {
+      EXPECT_EQ(errors, 1);
+      EXPECT_EQ(client->GetPhase(), logic::ClientPhase::Error) << "the session ended";
+      EXPECT_EQ(state.m_targetTime, targetBefore) << "nothing of the step is run";
+      const auto boxes = Boxes();
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].find("$MSG_CONNECTION_LOST"), std::string::npos) << boxes[0];
+      client->Tick();
+      EXPECT_LE(state.GetTime(), std::max(now, targetBefore)) << "no further than allowed before";
+    }
+  }
+}
+
+// A packet whose abort ends the game before the battle runs takes this client with it: the
+// packet's later commands find no client (they reached a freed one before).
+TEST_F(GameClientBattle, ThePacketsCommandsAfterAnAbortThatEndedTheGameReachNoFreedClient) {
+  GameClient* client = Start();
+  ASSERT_NE(client, nullptr);
+  client->SetState(logic::ClientPhase::Ready);
+  auto container = std::make_unique<logic::cmd::CommandContainer<logic::cmd::protocol::ClientParam>>();
+  container->Add(std::make_unique<logic::cmd::protocol::AbortGame>(logic::cmd::protocol::AbortGame::kConnectionLost,
+                                                                   kv::kvString()));
+  container->Add(std::make_unique<logic::cmd::protocol::AdjustClientTime>(5000));
+  container->Add(std::make_unique<logic::cmd::protocol::AbortGame>(logic::cmd::protocol::AbortGame::kConnectionLost,
+                                                                   kv::kvString()));
+  std::unique_ptr<logic::cmd::Command<logic::cmd::protocol::ClientParam>> command = std::move(container);
+  std::vector<uint8_t> payload;
+  ASSERT_TRUE(logic::cmd::protocol::EncodeCommand(command, payload));
+  std::vector<uint8_t> packet = {1, 0, 0, 0, 7, 0, 0, 0};  // the transport's header {1, session 7}
+  packet.insert(packet.end(), payload.begin(), payload.end());
+  ClearCaptures();
+  EXPECT_TRUE(client->ReceivePacket(packet.data(), packet.size()));
+  EXPECT_EQ(logic::GetCurrentGameClient(), nullptr) << "the abort ended the game and its client";
+  EXPECT_EQ(Boxes().size(), 1u) << "the second abort found no client";
 }
 
 // A catch-up parks the main thread while it runs, when the main thread comes to its park: one
