@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The documents check on small trees of its own: a tree whose documents hold is accepted, and each
 kind of fault (a README over its length, a missing path, a missing sample file, a sentence in two files) is reported."""
+import atexit
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -16,6 +18,8 @@ def run(tree):
 
 def tree(readme, doc=""):
     root = tempfile.mkdtemp(prefix="check_docs_test_")
+    # Every run made six trees and left them in the temporary folder.
+    atexit.register(shutil.rmtree, root, ignore_errors=True)
     os.makedirs(os.path.join(root, "docs"))
     os.makedirs(os.path.join(root, "Src", "app"))
     os.makedirs(os.path.join(root, "Sample", "PackageSources", "data", "GUI"))
