@@ -2,13 +2,16 @@
 // intro movie on the movie screen before the menu, the version line, the new-campaign page opened by its item
 // (through the page switch's lock and video) and closed with Escape, the intro again after the
 // idle time (3 s here), skipped, and "Quit" ending the program through the normal shutdown; in a
-// run of its own, the page change heard in the mix with the music muted.
+// run of its own, the page change heard in the mix with the music muted; in another, a damaged menu
+// screen file reported and the program ended.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -169,6 +172,97 @@ TEST_F(ProgramMainMenuSoundTest, APageChangeIsHeardApartFromTheMutedMusic) {
   EXPECT_LE(end - start, 1.0) << "no music after it";
   EXPECT_GE(silentBefore, 1.0) << "the menu is silent before the click while the music is muted";
   EXPECT_EQ(LogLines("ERROR"), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged menu screen file (a patch package over the game's data whose "_init.lua" is no Lua)
+// leaves the main menu without an item: no page to open and no way out but closing the window.
+// The program says so, in its log and in an error box, and ends through the normal shutdown
+// where the menu would first show, instead of a black screen until the window is closed; the
+// patch package stays as it was.
+class ProgramDamagedMenuTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    namespace fs = std::filesystem;
+    Run& run = Result();
+    run = Run{};
+    std::string why;
+    if (!platform::d3d9::gl::GlContext::CreateOffscreen(why)) {
+      run.skip = "no offscreen OpenGL context: " + why;
+      return;
+    }
+    // The script's first step is past the menu's first show: it runs only when the program goes on.
+    run.folder = MakeGameFolder("frames 100\nshot goes_on.dds\n",
+                                "profile set settings/tutorial/completed Done\nmain_menu_intro_movie_period 3600",
+                                From::Menu, run.failure);
+    if (run.folder.empty()) return;
+    const fs::path bin(platform::ExecutableDirectory());
+    const fs::path packages = fs::path(run.folder) / "packages";
+    const fs::path source = fs::path(run.folder) / "patch" / "GUI" / "UIMain";
+    std::error_code error;
+    fs::remove(packages, error);
+    fs::create_directories(packages);
+    fs::create_symlink(fs::canonical(bin / "packages" / "data.pkg"), packages / "data.pkg");
+    fs::create_directories(source);
+    std::ofstream(source / "_init.lua", std::ios::binary) << "this is not Lua (\n";
+    test::ChildProcess tool((bin / "fieldrun_pkg").string(),
+                            {"create", (packages / "data_p1.pkg").string(), (fs::path(run.folder) / "patch").string()},
+                            test::ChildProcess::Redirects{});
+    if (tool.Wait(std::chrono::seconds(60)) != 0) {
+      run.failure = "fieldrun_pkg could not make the patch package";
+      return;
+    }
+    run.patchBytes = fs::file_size(packages / "data_p1.pkg", error);
+    {
+      const UserFolders user(run.folder);
+      test::ChildProcess program(run.folder + "/fieldrun", {"-cheats=1"}, test::ChildProcess::Redirects{});
+      run.exit = program.Wait(std::chrono::seconds(240));
+    }
+    run.log = ReadLog(run.folder);
+  }
+  static void TearDownTestSuite() {
+    std::error_code error;
+    if (!Result().folder.empty()) std::filesystem::remove_all(Result().folder, error);
+  }
+
+ protected:
+  struct Run {
+    std::string folder, skip, failure;
+    int exit = -1;
+    uintmax_t patchBytes = 0;
+    std::vector<std::string> log;
+  };
+  static Run& Result() {
+    static Run run;
+    return run;
+  }
+  void SetUp() override {
+    const Run& run = Result();
+    if (!run.skip.empty()) {
+      const char* ci = std::getenv("CI");
+      if (ci != nullptr && std::string(ci) == "true") FAIL() << "CI=true and " << run.skip;
+      GTEST_SKIP() << run.skip;
+    }
+    ASSERT_TRUE(run.failure.empty()) << run.failure;
+  }
+  static int Lines(const std::string& part) {
+    return static_cast<int>(std::count_if(Result().log.begin(), Result().log.end(),
+                                          [&](const std::string& line) { return line.find(part) != std::string::npos; }));
+  }
+};
+
+TEST_F(ProgramDamagedMenuTest, TheProgramSaysTheMenuCannotBeMadeAndEndsInsteadOfShowingNothing) {
+  const Run& run = Result();
+  EXPECT_EQ(run.exit, 0) << "the normal shutdown";
+  EXPECT_EQ(Lines("data/GUI/UIMain/_init.lua: [string"), 1) << "the Lua error names the file";
+  EXPECT_EQ(Lines("ERROR: UIMainMenu: the screen 'data/GUI/UIMain/_init.lua' made no menu item"), 1);
+  EXPECT_EQ(Lines("MessageBox (error) [Error] The main menu could not be made from its files."), 1);
+  EXPECT_FALSE(std::filesystem::exists(run.folder + "/goes_on.dds")) << "the script's steps never ran on";
+  std::error_code error;
+  EXPECT_EQ(std::filesystem::file_size(run.folder + "/packages/data_p1.pkg", error), run.patchBytes) << "kept";
 }
 
 }  // namespace
