@@ -186,22 +186,23 @@ namespace {
 class ProgramDamagedMenuTest : public test::PlayedMission {
  public:
   static void SetUpTestSuite() {
-    namespace fs = std::filesystem;
-    Run& run = Result();
-    run = Run{};
-    std::string why;
-    if (!platform::d3d9::gl::GlContext::CreateOffscreen(why)) {
-      run.skip = "no offscreen OpenGL context: " + why;
-      return;
-    }
     // The script's first step is past the menu's first show: it runs only when the program goes on.
-    run.folder = MakeGameFolder("frames 100\nshot goes_on.dds\n",
-                                "profile set settings/tutorial/completed Done\nmain_menu_intro_movie_period 3600",
-                                From::Menu, run.failure);
-    if (run.folder.empty()) return;
+    Play("frames 100\nshot goes_on.dds\n",
+         "profile set settings/tutorial/completed Done\nmain_menu_intro_movie_period 3600", From::Menu, {}, "fieldrun",
+         &LayDamagedMenu);
+  }
+
+ protected:
+  static uintmax_t& PatchBytes() {
+    static uintmax_t bytes = 0;
+    return bytes;
+  }
+  // The game's package under a patch of one file, made with the package tool.
+  static std::string LayDamagedMenu(const std::string& folder) {
+    namespace fs = std::filesystem;
     const fs::path bin(platform::ExecutableDirectory());
-    const fs::path packages = fs::path(run.folder) / "packages";
-    const fs::path source = fs::path(run.folder) / "patch" / "GUI" / "UIMain";
+    const fs::path packages = fs::path(folder) / "packages";
+    const fs::path source = fs::path(folder) / "patch" / "GUI" / "UIMain";
     std::error_code error;
     fs::remove(packages, error);
     fs::create_directories(packages);
@@ -209,60 +210,27 @@ class ProgramDamagedMenuTest : public test::PlayedMission {
     fs::create_directories(source);
     std::ofstream(source / "_init.lua", std::ios::binary) << "this is not Lua (\n";
     test::ChildProcess tool((bin / "fieldrun_pkg").string(),
-                            {"create", (packages / "data_p1.pkg").string(), (fs::path(run.folder) / "patch").string()},
+                            {"create", (packages / "data_p1.pkg").string(), (fs::path(folder) / "patch").string()},
                             test::ChildProcess::Redirects{});
-    if (tool.Wait(std::chrono::seconds(60)) != 0) {
-      run.failure = "fieldrun_pkg could not make the patch package";
-      return;
-    }
-    run.patchBytes = fs::file_size(packages / "data_p1.pkg", error);
-    {
-      const UserFolders user(run.folder);
-      test::ChildProcess program(run.folder + "/fieldrun", {"-cheats=1"}, test::ChildProcess::Redirects{});
-      run.exit = program.Wait(std::chrono::seconds(240));
-    }
-    run.log = ReadLog(run.folder);
+    if (tool.Wait(std::chrono::seconds(60)) != 0) return "fieldrun_pkg could not make the patch package";
+    PatchBytes() = fs::file_size(packages / "data_p1.pkg", error);
+    return {};
   }
-  static void TearDownTestSuite() {
-    std::error_code error;
-    if (!Result().folder.empty()) std::filesystem::remove_all(Result().folder, error);
-  }
-
- protected:
-  struct Run {
-    std::string folder, skip, failure;
-    int exit = -1;
-    uintmax_t patchBytes = 0;
-    std::vector<std::string> log;
-  };
-  static Run& Result() {
-    static Run run;
-    return run;
-  }
-  void SetUp() override {
-    const Run& run = Result();
-    if (!run.skip.empty()) {
-      const char* ci = std::getenv("CI");
-      if (ci != nullptr && std::string(ci) == "true") FAIL() << "CI=true and " << run.skip;
-      GTEST_SKIP() << run.skip;
-    }
-    ASSERT_TRUE(run.failure.empty()) << run.failure;
-  }
-  static int Lines(const std::string& part) {
-    return static_cast<int>(std::count_if(Result().log.begin(), Result().log.end(),
-                                          [&](const std::string& line) { return line.find(part) != std::string::npos; }));
+  static size_t Lines(const std::string& part) {
+    const std::vector<std::string> log = LogLines("");
+    return static_cast<size_t>(
+        std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; }));
   }
 };
 
 TEST_F(ProgramDamagedMenuTest, TheProgramSaysTheMenuCannotBeMadeAndEndsInsteadOfShowingNothing) {
-  const Run& run = Result();
-  EXPECT_EQ(run.exit, 0) << "the normal shutdown";
-  EXPECT_EQ(Lines("data/GUI/UIMain/_init.lua: [string"), 1) << "the Lua error names the file";
-  EXPECT_EQ(Lines("ERROR: UIMainMenu: the screen 'data/GUI/UIMain/_init.lua' made no menu item"), 1);
-  EXPECT_EQ(Lines("MessageBox (error) [Error] The main menu could not be made from its files."), 1);
-  EXPECT_FALSE(std::filesystem::exists(run.folder + "/goes_on.dds")) << "the script's steps never ran on";
+  // SetUp checked the exit code 0: the normal shutdown.
+  EXPECT_EQ(Lines("data/GUI/UIMain/_init.lua: [string"), 1u) << "the Lua error names the file";
+  EXPECT_EQ(Lines("ERROR: UIMainMenu: the screen 'data/GUI/UIMain/_init.lua' made no menu item"), 1u);
+  EXPECT_EQ(Lines("MessageBox (error) [Error] The main menu could not be made from its files."), 1u);
+  EXPECT_FALSE(std::filesystem::exists(Folder() + "/goes_on.dds")) << "the script's steps never ran on";
   std::error_code error;
-  EXPECT_EQ(std::filesystem::file_size(run.folder + "/packages/data_p1.pkg", error), run.patchBytes) << "kept";
+  EXPECT_EQ(std::filesystem::file_size(Folder() + "/packages/data_p1.pkg", error), PatchBytes()) << "kept";
 }
 
 }  // namespace
