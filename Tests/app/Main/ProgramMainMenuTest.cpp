@@ -180,14 +180,16 @@ namespace {
 
 // A damaged menu screen file (a patch package over the game's data whose "_init.lua" is no Lua)
 // leaves the main menu without an item: no page to open and no way out but closing the window.
-// The program says so, in its log and in an error box, and ends through the normal shutdown
-// where the menu would first show, instead of a black screen until the window is closed; the
+// The program says so, in its log and in the game's error box, and when the player has read it
+// ends through the normal shutdown, instead of a black screen until the window is closed; the
 // patch package stays as it was.
 class ProgramDamagedMenuTest : public test::PlayedMission {
  public:
   static void SetUpTestSuite() {
-    // The script's first step is past the menu's first show: it runs only when the program goes on.
-    Play("frames 100\nshot goes_on.dds\n",
+    // The game's own box waits for the script's click on its OK; the last shot is taken only when
+    // the program goes on after it.
+    Play("boxes\nwait btnOk\nframes 5\nshot box.dds\nwindow btnOk\nframes 2\npress left\nframes 1\nrelease left\n"
+         "frames 100\nshot goes_on.dds\n",
          "profile set settings/tutorial/completed Done\nmain_menu_intro_movie_period 3600", From::Menu, {}, "fieldrun",
          &LayDamagedMenu);
   }
@@ -227,8 +229,15 @@ TEST_F(ProgramDamagedMenuTest, TheProgramSaysTheMenuCannotBeMadeAndEndsInsteadOf
   // SetUp checked the exit code 0: the normal shutdown.
   EXPECT_EQ(Lines("data/GUI/UIMain/_init.lua: [string"), 1u) << "the Lua error names the file";
   EXPECT_EQ(Lines("ERROR: UIMainMenu: the screen 'data/GUI/UIMain/_init.lua' made no menu item"), 1u);
-  EXPECT_EQ(Lines("MessageBox (error) [Error] The main menu could not be made from its files."), 1u);
-  EXPECT_FALSE(std::filesystem::exists(Folder() + "/goes_on.dds")) << "the script's steps never ran on";
+  // The box: its panel in the middle of an otherwise black screen, then its OK ends the program.
+  const auto box = Shot("box.dds");
+  ASSERT_TRUE(box.has_value());
+  const auto lit = [](const std::array<int, 3>& c) { return c[0] + c[1] + c[2] > 120; };
+  EXPECT_GT(box->Count(box->Width() / 2 - 100, box->Height() / 2 - 40, box->Width() / 2 + 100, box->Height() / 2 + 40, lit),
+            10000);
+  EXPECT_EQ(box->Count(0, 0, box->Width(), 100, lit), 0) << "no menu behind it";
+  EXPECT_EQ(Records("window btnOk").size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(Folder() + "/goes_on.dds")) << "the program ended with the box's OK";
   std::error_code error;
   EXPECT_EQ(std::filesystem::file_size(Folder() + "/packages/data_p1.pkg", error), PatchBytes()) << "kept";
 }
