@@ -1,13 +1,17 @@
 #include "ui/FrontEnd/SaveLoadListProcessor.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "logic/Game/SavedGame.h"
 #include "ui/FrontEnd/UISaveLoadScrollItem.h"
 #include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Log/kvLog.h"
 #include "zorez/Resource/kvFileStream_RM.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Settings/kvProfile.h"
@@ -24,6 +28,19 @@ constexpr const char* kMagics[] = {logic::kSaveMagicMenu, logic::kSaveMagicBattl
 void HideDeleteButton(kv::XWin& row) {
   if (kv::XWin* button = row.FindChildByName(kvString(UISaveLoadScrollItem::kDeleteButton), false))
     button->ModifyFlags(0, kv::XWin::kVisible);
+}
+
+// Warns once a process of each file left out of the list (the pages refill their lists at every
+// refresh), by its path and size: the same file replaced by another is named again. Main thread.
+void WarnUnlisted(const kvString& path, kv::kvFileStream_RM& file) {
+  static std::set<std::pair<std::u16string, uint32_t>> warned;
+  uint32_t size = 0;
+  if (!file.GetSize(size)) size = 0;
+  if (!warned.emplace(std::u16string(path.c_str()), size).second) return;
+  // The file stays where it is; the log says why the player does not find it in the list.
+  kv::kvLog::Warning(u"SaveLoadListProcessor: '%s' is not listed: no readable saved game (damaged, of another kind, "
+                     u"or a menu save over %u bytes)",
+                     path.c_str(), SaveLoadListProcessor::kMaxMenuSaveBytes);
 }
 
 }  // namespace
@@ -80,7 +97,10 @@ SaveLoadListProcessor::SaveLoadListProcessor(kv::XCustomListBox* list, int32_t m
     logic::GAME_INFO info;
     {
       kv::kvFileStream_RM file;
-      if (!file.Open(path, kv::kvOpenRead) || !ReadHeader(file, info)) continue;
+      if (!file.Open(path, kv::kvOpenRead) || !ReadHeader(file, info)) {
+        WarnUnlisted(path, file);
+        continue;
+      }
     }
     list->AddItem(new UISaveLoadScrollItem(list, path, info), 0);
   }

@@ -7,10 +7,11 @@
 // the profile value "LoadGame" of the section "SaveLoadListProcessor" selected (the first row when
 // the value is past the end).
 // A file is listed when it opens, starts with one of the two magics, its description reads
-// whole, and, saved from the menu, it is at most 209,715 bytes long; anything else is left out
-// without a word. The description is read through the resource manager's stream and the archive's
+// whole, and, saved from the menu, it is at most 209,715 bytes long; anything else is left out of
+// the list, untouched on disk, with a warning naming it in the log (once a process for the same
+// path and size). The description is read through the resource manager's stream and the archive's
 // bounded reads, never more than the description, so a hostile file only fails its own row.
-// Rules: main thread (the rows are windows). It holds no state.
+// Rules: main thread (the rows are windows). It holds no state but the paths it warned of.
 #include <cstdint>
 
 #include "logic/Game/GameInfo.h"

@@ -10,6 +10,7 @@
 #include "app/Localization/Localization.h"
 #include "app/Main/MainProcess.h"
 #include "app/Profile/Profile.h"
+#include "platform/System/MessageBox.h"
 #include "logic/Game/LGameBase.h"
 #include "online/Online/gsNetLayerSteam.h"
 #include "platform/Shell/StartProgram.h"
@@ -154,6 +155,12 @@ void UIMainMenu::Build() {
   BindControls();
   for (UIFrontPageBase* page : m_unbound) BindPage(page);
   m_unbound.clear();
+  // A damaged screen file can leave the menu without a single item: no page to open and no way
+  // out, only the background (or black) until the window is closed.
+  bool usable = FindChildByName(kv::kvString(u"btnQUIT"), false) != nullptr;
+  for (const UIFrontPageBase* page : m_pages)
+    usable = usable || (page->GetMenuButton() != nullptr && page->GetMenuButton()->GetWindowName() != kFakeItem);
+  m_unusable = !usable;
   // The first update refreshes every page and shows none.
   AddJob(new UIJob_UpdateContent(kShowNoPage));
 }
@@ -165,6 +172,22 @@ bool UIMainMenu::Run() {
   // The program's first frame with the menu in the main window plays the intro, then shows the
   // menu. A battle started from the start-up scripts exists already (or has asked for its own
   // screens); the menu then waits until it returns, without the intro.
+  if (m_unusable) {
+    // Reported and left once, when the menu would first be shown.
+    if (GetParent() == main && !m_reportedUnusable &&
+        (s_firstRun || (main->GetCurrentScreen() == nullptr && main->GetPendingCount() == 0 &&
+                        logic::GetCurrentGame() == nullptr))) {
+      m_reportedUnusable = true;
+      s_firstRun = false;
+      kv::kvLog::Error(u"UIMainMenu: the screen '%s' made no menu item (see its errors above); the program ends",
+                       m_script.c_str());
+      platform::ShowMessageBox(app::Localize(kv::kvString(u"MSG_ERROR_MAIN_MENU_TEXT")).c_str(),
+                               app::Localize(kv::kvString(u"MSG_ERROR_CAPTION")).c_str(),
+                               platform::MessageBoxIcon::Error);
+      app::MainProcess::Quit();
+    }
+    return UICommon::Run();
+  }
   if (s_firstRun && GetParent() == main) {
     s_firstRun = false;
     if (main->GetCurrentScreen() == nullptr && main->GetPendingCount() == 0 && logic::GetCurrentGame() == nullptr) {

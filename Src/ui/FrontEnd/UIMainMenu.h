@@ -145,4 +145,9 @@ class UIMainMenu : public UICommon, public kv::UIProvider {
   int32_t m_videoId = -1;
   float m_idleDeadline = std::numeric_limits<float>::max();
   bool m_built = false;
+  // Built without the quit button or any page's item (a damaged screen file): the menu is not
+  // shown; where it would first show, the fault is logged, a message box says so and the program
+  // ends through the normal shutdown.
+  bool m_unusable = false;
+  bool m_reportedUnusable = false;
 };

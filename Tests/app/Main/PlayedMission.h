@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <span>
@@ -110,10 +111,12 @@ class PlayedMission : public testing::Test {
   enum class From { Mission, BattleStart, Menu };
   // Plays the script (input steps, one a line) in a fresh game folder; `startup` are console
   // lines run before the battle starts; `switches` are the program's besides -cheats=1;
-  // `executable` the program run (`fieldrun` or `fieldrun_DX10`). Sets the suite's outcome, which
-  // SetUp checks.
+  // `executable` the program run (`fieldrun` or `fieldrun_DX10`); `prepare`, when given, changes
+  // the game folder before the run (an empty result, or the failure). Sets the suite's outcome,
+  // which SetUp checks.
   static void Play(const std::string& script, const std::string& startup = "", From from = From::Mission,
-                   const std::vector<std::string>& switches = {}, const std::string& executable = "fieldrun") {
+                   const std::vector<std::string>& switches = {}, const std::string& executable = "fieldrun",
+                   const std::function<std::string(const std::string& folder)>& prepare = {}) {
     State& state = Shared();
     state = State{};
     std::string why;
@@ -123,6 +126,8 @@ class PlayedMission : public testing::Test {
     }
     state.folder = MakeGameFolder(script, startup, from, state.failure, executable);
     if (state.folder.empty()) return;
+    if (prepare) state.failure = prepare(state.folder);
+    if (!state.failure.empty()) return;
     {
       const UserFolders user(state.folder);
       std::vector<std::string> arguments{"-cheats=1"};

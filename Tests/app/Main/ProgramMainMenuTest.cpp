@@ -2,13 +2,16 @@
 // intro movie on the movie screen before the menu, the version line, the new-campaign page opened by its item
 // (through the page switch's lock and video) and closed with Escape, the intro again after the
 // idle time (3 s here), skipped, and "Quit" ending the program through the normal shutdown; in a
-// run of its own, the page change heard in the mix with the music muted.
+// run of its own, the page change heard in the mix with the music muted; in another, a damaged menu
+// screen file reported and the program ended.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -169,6 +172,74 @@ TEST_F(ProgramMainMenuSoundTest, APageChangeIsHeardApartFromTheMutedMusic) {
   EXPECT_LE(end - start, 1.0) << "no music after it";
   EXPECT_GE(silentBefore, 1.0) << "the menu is silent before the click while the music is muted";
   EXPECT_EQ(LogLines("ERROR"), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged menu screen file (a patch package over the game's data whose "_init.lua" is no Lua)
+// leaves the main menu without an item: no page to open and no way out but closing the window.
+// The program says so, in its log and in the game's error box, and when the player has read it
+// ends through the normal shutdown, instead of a black screen until the window is closed; the
+// patch package stays as it was.
+class ProgramDamagedMenuTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    // The game's own box waits for the script's click on its OK; the last shot is taken only when
+    // the program goes on after it.
+    Play("boxes\nwait btnOk\nframes 5\nshot box.dds\nwindow btnOk\nframes 2\npress left\nframes 1\nrelease left\n"
+         "frames 100\nshot goes_on.dds\n",
+         "profile set settings/tutorial/completed Done\nmain_menu_intro_movie_period 3600", From::Menu, {}, "fieldrun",
+         &LayDamagedMenu);
+  }
+
+ protected:
+  static uintmax_t& PatchBytes() {
+    static uintmax_t bytes = 0;
+    return bytes;
+  }
+  // The game's package under a patch of one file, made with the package tool.
+  static std::string LayDamagedMenu(const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path bin(platform::ExecutableDirectory());
+    const fs::path packages = fs::path(folder) / "packages";
+    const fs::path source = fs::path(folder) / "patch" / "GUI" / "UIMain";
+    std::error_code error;
+    fs::remove(packages, error);
+    fs::create_directories(packages);
+    fs::create_symlink(fs::canonical(bin / "packages" / "data.pkg"), packages / "data.pkg");
+    fs::create_directories(source);
+    std::ofstream(source / "_init.lua", std::ios::binary) << "this is not Lua (\n";
+    test::ChildProcess tool((bin / "fieldrun_pkg").string(),
+                            {"create", (packages / "data_p1.pkg").string(), (fs::path(folder) / "patch").string()},
+                            test::ChildProcess::Redirects{});
+    if (tool.Wait(std::chrono::seconds(60)) != 0) return "fieldrun_pkg could not make the patch package";
+    PatchBytes() = fs::file_size(packages / "data_p1.pkg", error);
+    return {};
+  }
+  static size_t Lines(const std::string& part) {
+    const std::vector<std::string> log = LogLines("");
+    return static_cast<size_t>(
+        std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; }));
+  }
+};
+
+TEST_F(ProgramDamagedMenuTest, TheProgramSaysTheMenuCannotBeMadeAndEndsInsteadOfShowingNothing) {
+  // SetUp checked the exit code 0: the normal shutdown.
+  EXPECT_EQ(Lines("data/GUI/UIMain/_init.lua: [string"), 1u) << "the Lua error names the file";
+  EXPECT_EQ(Lines("ERROR: UIMainMenu: the screen 'data/GUI/UIMain/_init.lua' made no menu item"), 1u);
+  // The box: its panel in the middle of an otherwise black screen, then its OK ends the program.
+  const auto box = Shot("box.dds");
+  ASSERT_TRUE(box.has_value());
+  const auto lit = [](const std::array<int, 3>& c) { return c[0] + c[1] + c[2] > 120; };
+  EXPECT_GT(box->Count(box->Width() / 2 - 100, box->Height() / 2 - 40, box->Width() / 2 + 100, box->Height() / 2 + 40, lit),
+            10000);
+  EXPECT_EQ(box->Count(0, 0, box->Width(), 100, lit), 0) << "no menu behind it";
+  EXPECT_EQ(Records("window btnOk").size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(Folder() + "/goes_on.dds")) << "the program ended with the box's OK";
+  std::error_code error;
+  EXPECT_EQ(std::filesystem::file_size(Folder() + "/packages/data_p1.pkg", error), PatchBytes()) << "kept";
 }
 
 }  // namespace

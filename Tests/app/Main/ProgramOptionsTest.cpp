@@ -4,7 +4,8 @@
 // console, a company selected and K pressed over the field with a click: the company is sent
 // there. And the options screen's resolutions chosen with the mouse: the quick one's new mode is
 // the next screenshot's size; the video pane's, applied and left unanswered, comes back after the
-// revert dialog's 15 s; applied and kept with the dialog's Keep, it stays past them.
+// revert dialog's 15 s; applied and kept with the dialog's Keep, it stays past them. And the sound
+// pane's device list wide enough for the device's name.
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -196,6 +197,38 @@ TEST_F(ProgramVideoKeepTest, TheRevertDialogShowsItsCountDownAndKeepKeepsTheMode
   const std::vector<std::string> modes = LogLines("Display mode:");
   ASSERT_FALSE(modes.empty());
   EXPECT_NE(modes.back().find("VSync = 1"), std::string::npos) << modes.back();
+  EXPECT_EQ(LogLines("ERROR"), std::vector<std::string>{});
+}
+
+// The sound pane's device list shows the whole device name: the text's last stroke stands clear
+// of the list's expand button (cut to the list's width, it ran up to the button).
+class ProgramSoundOptionsTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    const std::string click = kClick;
+    Play("wait btn_OnFrontOptions\nframes 5\nwindow btn_OnFrontOptions\n" + click +
+             "wait btnOpenAudioOptions\nframes 10\nwindow btnOpenAudioOptions\n" + click +
+             "wait cbxSNDOption_SoundDevice\nframes 10\nmouse 2 2\nframes 2\nshot sound.dds\n"
+             "window cbxSNDOption_SoundDevice\n",
+         "profile set settings/tutorial/completed Done", From::Menu);
+  }
+};
+
+TEST_F(ProgramSoundOptionsTest, TheDeviceListShowsTheWholeDeviceName) {
+  const auto sound = Shot("sound.dds");
+  ASSERT_TRUE(sound.has_value()) << ProgramOptionsTest::Log();
+  const std::array<int, 4> r = WindowRect("cbxSNDOption_SoundDevice");
+  ASSERT_TRUE(r[0] > 0 && r[1] > 0 && r[2] < 1024 && r[3] < 768 && r[2] > r[0] && r[3] > r[1]);
+  // The expand button is square, at the list's right end; the text's light strokes lie left of it.
+  const int button = r[2] - (r[3] - r[1]);
+  int last = -1;
+  for (int x = r[0]; x < button; ++x)
+    for (int y = r[1]; y < r[3]; ++y) {
+      const auto c = sound->Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+      if (c[0] > 150 && c[1] > 150 && c[2] > 150) last = x;
+    }
+  ASSERT_GT(last, r[0]) << "the name's strokes";
+  EXPECT_GE(button - last, 12) << "the name ends well before the button";
   EXPECT_EQ(LogLines("ERROR"), std::vector<std::string>{});
 }
 

@@ -18,6 +18,7 @@
 #include "logic/Game/SavedGame.h"
 #include "platform/System/MessageBox.h"
 #include "platform/Window/GlWindow.h"
+#include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 #include "tests/ZORez/XWin/GuiFixture.h"
 #include "tests/ZORez/XWin/ModalTurns.h"
@@ -276,9 +277,21 @@ TEST_F(SaveLoadPagesTest, TheListTakesSavesByMagicSizeAndDescriptionNewestFirst)
   std::ofstream(SaveFolder() + "/270106_000000.simple", std::ios::binary) << std::string("IVL_SAVE0001\0garbage", 20);
   std::ofstream(SaveFolder() + "/270107_000000.simple", std::ios::binary) << "IVL_SAVE0002 and more bytes";
   std::ofstream(SaveFolder() + "/270108_000000.simple", std::ios::binary) << "IVL";
+  test::LogCapture log;
   MakeMenu();
   EXPECT_EQ(Files(load), (std::vector<std::string>{"save/270105_000000.simple", "save/270103_000000.simple",
                                                    "save/270102_090000.simple", "save/270101_101010.simple"}));
+  // Each file left out is named once in the log (the pages refill their lists at every refresh),
+  // and stays on disk.
+  std::vector<std::string> unlisted;
+  for (const std::u16string& line : log.Lines()) {
+    const size_t at = line.find(u"SaveLoadListProcessor: 'save/");
+    if (at != std::u16string::npos) unlisted.push_back(kvString(line.substr(at + 29, 20).c_str()).ToUtf8());
+  }
+  EXPECT_EQ(unlisted, (std::vector<std::string>{"270108_000000.simple", "270107_000000.simple", "270106_000000.simple",
+                                                "270104_000000.simple"}));
+  for (const char* name : {"270104_000000.simple", "270106_000000.simple", "270107_000000.simple", "270108_000000.simple"})
+    EXPECT_TRUE(std::filesystem::exists(SaveFolder() + "/" + name)) << name;
   save->UpdatePage();
   EXPECT_EQ(Files(save), (std::vector<std::string>{"", "save/270105_000000.simple", "save/270103_000000.simple",
                                                    "save/270102_090000.simple", "save/270101_101010.simple"}));

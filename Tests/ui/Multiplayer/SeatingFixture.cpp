@@ -51,7 +51,7 @@ void SeatingFixture::TearDown() {
 
 std::string SeatingFixture::MainXml() const {
   return "<root><preferences><prototypes><races>"
-         "<race name=\"usa\"><info><name>USA</name></info></race>"
+         "<race name=\"usa\"><info><name>RACE_USA_NAME</name></info></race>"
          "<race name=\"ger\"><info><name>Germany</name></info></race>"
          "<race name=\"hidden\"/>"
          "</races></prototypes></preferences></root>";

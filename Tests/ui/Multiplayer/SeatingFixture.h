@@ -1,7 +1,8 @@
 #pragma once
 // The seating tests' world: an event manager, the sample's interface files and a Lua machine (the
 // swap dialog is the game's message box), a data tree with three races (one without list text),
-// a root window and a test stage on it.
+// a root window and a test stage on it. One race's list text is a localisation key of the
+// sample's tables, as the game's data has it; the other a plain text.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,7 +22,7 @@ class SeatingFixture : public testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // The data tree's file: three races (one without list text).
+  // The data tree's file: three races (one without list text, one named by a localisation key).
   virtual std::string MainXml() const;
   // The row of a copy.
   TestSlotRow* Row(const std::string& id, int32_t row) const;

@@ -113,8 +113,8 @@ TEST_F(SlotInfoTest, RacesAreListedByTheirTextAndChosenByName) {
   TestSlotRow* row = Row("h", 0);
   kv::XComboBox* races = row->GetRaceList();
   ASSERT_EQ(races->GetCount(), 2) << "a race without info/name is not listed";
-  EXPECT_EQ(std::u16string(races->GetItemText(0)), u"USA");
-  EXPECT_EQ(std::u16string(races->GetItemText(1)), u"Germany");
+  EXPECT_EQ(std::u16string(races->GetItemText(0)), u"Allies") << "the key's text, not the key";
+  EXPECT_EQ(std::u16string(races->GetItemText(1)), u"Germany") << "a plain text shows itself";
   row->setRace(kv::kvString(u"ger"), false);
   EXPECT_EQ(row->getRaceName(), u"ger");
   row->setRace(kv::kvString(u"hidden"), false);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/Localization/Localization.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDMNodeCollection.h"
@@ -55,7 +56,9 @@ std::vector<RaceListEntry> GetRaceListEntries() {
   LoadRaceNodes();
   std::vector<RaceListEntry> entries;
   entries.reserve(Races().size());
-  for (const Race& race : Races()) entries.push_back({race.nodeId, race.listText});
+  // Localised at each use: the tables may be read after the list was.
+  for (const Race& race : Races())
+    entries.push_back({race.nodeId, race.listText.empty() ? kv::kvString() : kv::kvString(app::Localize(race.listText, false))});
   return entries;
 }
 

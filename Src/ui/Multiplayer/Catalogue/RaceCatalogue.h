@@ -1,7 +1,8 @@
 #pragma once
 // The races a stage row may choose: the race nodes of "/root/preferences/prototypes/races/race" in
 // document order, read once on first use into one shared list (each race's node id, name and list
-// text, its value at "info/name") and kept for the rest of the run.
+// text, its value at "info/name": the localisation key of its display name) and kept for the rest
+// of the run.
 // Rules: main thread; the first use holds the data lock while it reads the tree.
 #include <cstdint>
 #include <vector>
@@ -16,7 +17,9 @@ kv::kvString GetRaceNameById(int32_t nodeId);
 int32_t GetRaceIdByName(const kv::kvString& name);
 struct RaceListEntry {
   int32_t nodeId;
-  kv::kvString text;  // the value at "info/name"; empty when the node has none
+  // The localised text of the key at "info/name" (a key without a text shows itself, unreported);
+  // empty when the node has none.
+  kv::kvString text;
 };
 // Every race in document order, with its list text.
 std::vector<RaceListEntry> GetRaceListEntries();

@@ -23,10 +23,13 @@ local function button(parent, name, text, left, top, width, tag)
   })
 end
 
--- An option control tagged `tag` (both by default; 0 for one whose page enables it itself).
-local function combo(parent, name, text, left, top, tag)
+-- An option control tagged `tag` (both by default; 0 for one whose page enables it itself), 82
+-- wide unless `width` says otherwise.
+local function combo(parent, name, text, left, top, tag, width)
   label(parent, text, left, top, 104)
-  FrontControl(parent, "ComboBox", name, { left = left + 106, top = top, width = 82, height = 18, tag = tag or both })
+  FrontControl(parent, "ComboBox", name, {
+    left = left + 106, top = top, width = width or 82, height = 18, tag = tag or both,
+  })
 end
 
 local function slider(parent, name, text, left, top, tag)
@@ -111,7 +114,9 @@ end
 local function soundPane(sound)
   label(sound, "Sound", 8, 8, 384)
   combo(sound, "cbxSNDOption_SoundEnable", "Sound", 8, 40, 0)
-  combo(sound, "cbxSNDOption_SoundDevice", "Device", 8, 64, 0)
+  -- Device names are long ("No sound device", the system's own names): the list is wider than
+  -- the others, into the pane's free room beside it.
+  combo(sound, "cbxSNDOption_SoundDevice", "Device", 8, 64, 0, 180)
   slider(sound, "sldSNDOption_SoundChannels", "Channels", 8, 88, 0)
   slider(sound, "cbxSNDOption_SoundQuality", "Mixing quality", 8, 112, 0)
   slider(sound, "sldSNDOption_MasterVolume", "Master volume", 8, 152, 0)
