@@ -117,8 +117,7 @@ void GameClient::Tick() {
     // logic) never comes to it, and the catch-up then runs beside its frames, which feed the
     // battle nothing but orders for the next packet.
     hrxApplication* application = hrxApplication::GetInstance();
-    const bool parked = application != nullptr && application->GetThreadId() != platform::CurrentThreadId() &&
-                        application->ParkMainThread("GameClient::Tick");
+    const bool parked = application != nullptr && application->ParkMainThread("GameClient::Tick");
     hrxLogicEntry::Tick();
     if (parked) application->Resume();
     m_lag = 0;

@@ -10,10 +10,10 @@
 #include "app/Localization/Localization.h"
 #include "app/Main/MainProcess.h"
 #include "app/Profile/Profile.h"
-#include "platform/System/MessageBox.h"
 #include "logic/Game/LGameBase.h"
 #include "online/Online/gsNetLayerSteam.h"
 #include "platform/Shell/StartProgram.h"
+#include "platform/System/MessageBox.h"
 
 #include "app/Lights/Lightfx.h"
 #include "ui/FrontEnd/UIFrontCredits.h"
