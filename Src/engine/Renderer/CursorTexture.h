@@ -38,4 +38,15 @@ class CursorTexture : public Object {
   int32_t m_frameCount;
 };
 
+// A back end's cursor texture `T` of the image, loaded; null (the texture gone at once, since
+// nothing holds it yet) when its frames cannot be loaded.
+template <class T>
+CursorTexture* LoadedCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth, int32_t frameHeight,
+                                   int32_t hotSpotX, int32_t hotSpotY) {
+  auto* texture = new T(image, frameWidth, frameHeight, frames, hotSpotX, hotSpotY);
+  if (texture->Load()) return texture;
+  delete texture;
+  return nullptr;
+}
+
 }  // namespace crv

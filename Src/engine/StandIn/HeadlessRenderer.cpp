@@ -155,10 +155,7 @@ void HeadlessRenderer::computeView() {
 CursorTexture* HeadlessRenderer::createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth,
                                                int32_t frameHeight, int32_t hotSpotX, int32_t hotSpotY) {
   record("createCursorTexture");
-  auto* texture = new HeadlessCursorTexture(image, frameWidth, frameHeight, frames, hotSpotX, hotSpotY);
-  if (texture->Load()) return texture;
-  delete texture;
-  return nullptr;
+  return LoadedCursorTexture<HeadlessCursorTexture>(image, frames, frameWidth, frameHeight, hotSpotX, hotSpotY);
 }
 
 int32_t HeadlessRenderer::showCursor() {

@@ -8,28 +8,20 @@
 
 #include "engine/Renderer/DrawQueue.h"
 #include "engine/dx10/RendererDX9.h"
+#include "engine/dx9/DeviceRenderFont.h"
 #include "platform/D3D10/D3DX10Font.h"
 
 namespace crv {
 
-class RendererDX9::renderFontDX9_System : public renderFont {
+class RendererDX9::renderFontDX9_System : public DeviceRenderFont<platform::d3d10::Font> {
  public:
-  explicit renderFontDX9_System(const platform::d3d10::FontDesc& description) : m_description(description) {}
+  using DeviceRenderFont::DeviceRenderFont;
 
-  void create(Renderer& renderer) override;
-  void release(Renderer& renderer) override;
-  // The record's units in its rectangle with its format flags, its A8R8G8B8 colour as four floats.
-  void draw(Renderer& renderer, const textOutputData& text) override;
-  // The text's extent from the rectangle's left and top; a text that cannot be measured leaves
-  // the rectangle and is logged.
-  void measure(crvRect& rect, int32_t fontId, const char16_t* text) override;
-
-  const platform::d3d10::FontDesc& description() const { return m_description; }
-  platform::d3d10::Font* font() const { return m_font.get(); }
-
- private:
-  std::shared_ptr<platform::d3d10::Font> m_font;
-  platform::d3d10::FontDesc m_description;
+ protected:
+  bool makeDeviceFont(Renderer& renderer) override;
+  // Its A8R8G8B8 colour as four floats.
+  void drawText(const textOutputData& text, platform::d3d9::Rect& rect) override;
+  int32_t measureText(const char16_t* text, platform::d3d9::Rect& rect) override;
 };
 
 }  // namespace crv

@@ -22,7 +22,6 @@
 #include "platform/D3D10/D3D10Effect.h"
 #include "platform/D3D9/FrameworkTimes.h"
 #include "platform/D3D9/LogFont.h"
-#include "platform/System/Sleep.h"
 #include "platform/Window/Window.h"
 #include "zorez/Log/kvLog.h"
 
@@ -32,15 +31,9 @@ namespace {
 namespace d3d = platform::d3d9;
 namespace d3d10 = platform::d3d10;
 
-// WS_CLIPCHILDREN | WS_CAPTION | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX.
-constexpr uint32_t kWindowStyle = 0x2C70000u;
-
-void SleepForReal(uint32_t milliseconds) { platform::SleepMilliseconds(milliseconds); }
-RendererDX9::SleepFunction g_sleep = &SleepForReal;
-
 }  // namespace
 
-void RendererDX9::setSleepFunction(SleepFunction sleep) { g_sleep = sleep != nullptr ? sleep : &SleepForReal; }
+void RendererDX9::setSleepFunction(SleepFunction sleep) { setDeviceSettleSleep(sleep); }
 
 RendererDX9::RendererDX9()
     : m_framework(std::make_unique<d3d10::SampleFramework10>()),
@@ -133,7 +126,7 @@ bool RendererDX9::initialize(const crvEngineInitParams& params) {
           ? m_framework->SetWindow(reinterpret_cast<uintptr_t>(params.window))
           : m_framework->CreateWindow(params.title != nullptr ? params.title : u"",
                                       static_cast<uint32_t>(m_displaySettings.width),
-                                      static_cast<uint32_t>(m_displaySettings.height), kWindowStyle);
+                                      static_cast<uint32_t>(m_displaySettings.height), kFrameworkWindowStyle);
   if (d3d::Failed(window) || !createDevice()) return false;
   // A device that came up in the other mode than the one asked for is toggled once.
   if (wantFullScreen == m_framework->IsWindowed()) m_framework->ToggleFullScreen();
@@ -146,7 +139,7 @@ bool RendererDX9::initialize(const crvEngineInitParams& params) {
     m_framework->PostWindowMessage(d3d::WindowMessageCode::Activate, d3d::ActivateState::Inactive, 0);
     m_framework->PostWindowMessage(d3d::WindowMessageCode::Activate, d3d::ActivateState::Active, 0);
   }
-  g_sleep(kSettleMilliseconds);
+  settleAfterDeviceCreation(kSettleMilliseconds);
   return true;
 }
 

@@ -140,19 +140,9 @@ void RendererDX9::buildConstructedTexture(r_ConstructedTexture* constructed) {
       case kLayerConstructed:
         drawImageLayer(layer);
         break;
-      case kLayerText: {
-        const std::u16string text(LayerText(layer));
-        textOutputData record;
-        record.text = text.c_str();
-        record.length = static_cast<int32_t>(text.size());
-        record.fontId = layer.value;
-        const int32_t* destination = layer.elements[0] + TextureLayer::kDestinationWord;
-        record.rect = {destination[0], destination[1], destination[2], destination[3]};
-        record.color = static_cast<uint32_t>(layer.elements[0][TextureLayer::kColourWord]);
-        record.format = 0;
-        drawTextRecord(record);
+      case kLayerText:
+        DrawTextLayer(*this, layer);
         break;
-      }
       default:
         drawPrimitiveLayer(layer, resource->GetDesc());
         break;

@@ -18,6 +18,7 @@
 #include "engine/dx10/RendererDX9.h"
 #include "engine/dx10/ShaderDX9_Effect.h"
 #include "engine/dx9/CameraViewport.h"
+#include "engine/dx9/FrameMoveSteps.h"
 #include "platform/D3D10/D3D10Effect.h"
 #include "platform/Window/Cursors.h"
 
@@ -78,10 +79,7 @@ void RendererDX9::renderFrame(SceneManager* scene, bool interfaceOnly) {
   matrices.pProjection = matrices.projection;
   if (m_sceneRenderEnabled) {
     if (!interfaceOnly) {
-      renderStaticShadowMap(scene);
-      renderShadowMap(scene);
-      renderSceneUpSnapshot(scene);
-      renderWaterPasses(scene);
+      renderPrePasses(*this, scene);
       setRenderPass(5);
       Camera1* camera = getCurrentCamera();
       updateFrameVariables();
@@ -99,14 +97,7 @@ void RendererDX9::renderFrame(SceneManager* scene, bool interfaceOnly) {
     if (Camera1* main = getMainCamera()) main->clearRenderList();
     sunLightCamera().camera().clearRenderList();
   }
-  // Ended whenever it began, asked again: a handler of the frame's events may have replaced it.
-  if (corvidEngPostProcess* current = facade::CurrentPostProcess()) current->endFrame();
-  raise(EngineEvent::kDrawInterface, &matrices);
-  // The interface's pass may have shut the engine down.
-  if (crvMain* engine = crvMain::current) engine->drawStatistics();
-  buildPendingTextures();
-  flushDrawQueue();
-  endScene();
+  finishFrameRender(*this, matrices);
   if (interfaceOnly) {
     if (d3d10::SwapChain* chain = m_framework->GetDXGISwapChain()) {
       chain->Present(0, m_framework->GetDeviceSettings().presentFlags);

@@ -103,8 +103,7 @@ bool RendererDX9::createShadowMaps(bool withStatic) {
   if (type != 1 && type != 2 && !m_shadowDepth) {
     createDepthBuffer(*m_device, size, size, convertToDX_FORMAT(kFormatDepth), m_shadowDepth);
   }
-  light.setShadowBias(1.0f);
-  std::copy(light.shadowTextureMatrix.begin(), light.shadowTextureMatrix.end(), m_frameValues.shadowScaleMatrix);
+  m_frameValues.takeShadowScale(light, 1.0f);
   return true;
 }
 

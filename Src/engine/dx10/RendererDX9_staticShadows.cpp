@@ -55,11 +55,7 @@ bool RendererDX9::bakeStaticShadows(SceneManager* scene, const std::shared_ptr<d
   TargetSquare(*m_device, side, shadowTarget, depth);
   ClearWhite(*m_device, *shadowTarget, depth.get());
   PlaceForStaticDepthPass(*camera, light);
-  computeView();
-  computeProjection();
-  camera->clearRenderList();
-  camera->setPassType(SHT_STATIC_SHADOW);
-  if (scene != nullptr) scene->collectVisible(camera);
+  CollectStaticBakePass(*this, *camera, scene, SHT_STATIC_SHADOW);
   if (!camera->getRenderList().hasContent()) return false;
   m_frameValues.takeShadowProjection(viewMatrix(), projectionMatrix(), {eye.x, ground, eye.z});
   updateFrameVariables();
@@ -73,14 +69,9 @@ bool RendererDX9::bakeStaticShadows(SceneManager* scene, const std::shared_ptr<d
   }
   TargetSquare(*m_device, side, staticTarget, depth);
   PlaceLookingDownOnScene(*camera, light, kStaticReceiverPassFar);
-  computeView();
-  computeProjection();
-  camera->clearRenderList();
-  camera->setPassType(SHT_STATIC_SHADOW_TEXTURE);
-  if (scene != nullptr) scene->collectVisible(camera);
+  CollectStaticBakePass(*this, *camera, scene, SHT_STATIC_SHADOW_TEXTURE);
   ClearWhite(*m_device, *staticTarget, depth.get());
-  light.setShadowBias(kStaticBakeDistance * light.sceneRadius / kStaticScaleDivisor);
-  std::copy(light.shadowTextureMatrix.begin(), light.shadowTextureMatrix.end(), m_frameValues.shadowScaleMatrix);
+  m_frameValues.takeShadowScale(light, StaticReceiverShadowBias(light));
   updateFrameVariables();
   camera->renderList();
   setStaticShadowsRefresh(false);

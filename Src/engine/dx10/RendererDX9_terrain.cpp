@@ -3,7 +3,6 @@
 // extended height map's area, which the terrain overlays place their meshes by. The scene's
 // release forgets both sources and gives the texture's device resource back.
 #include "engine/Archive/EngineRecords.h"
-#include "engine/Main/crvMain.h"
 #include "engine/dx10/RendererDX9.h"
 #include "engine/dx10/TextureDX9.h"
 #include "engine/dx9/TerrainHeightTexels.h"
@@ -45,11 +44,8 @@ void RendererDX9::buildTerrainHeightTexture() {
   int32_t pitch = 0;
   auto* bits = static_cast<uint8_t*>(texture->GetLockData(&width, &height, &pitch, nullptr));
   if (bits == nullptr) return;
-  crvMain* engine = crvMain::current;
-  FillTerrainHeights(bits, pitch, static_cast<uint32_t>(width), static_cast<uint32_t>(height), true, *main, *extended,
-                     [engine](float x, float z) {
-                       return engine != nullptr ? engine->getPointMapHeight_Ext_NoWaterOffset(x, z) : 0.0f;
-                     });
+  FillTerrainHeightsFromEngine(bits, pitch, static_cast<uint32_t>(width), static_cast<uint32_t>(height), true, *main,
+                               *extended);
   texture->unlockData();
 }
 

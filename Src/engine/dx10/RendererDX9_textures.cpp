@@ -13,6 +13,7 @@
 #include "engine/Archive/EngineRecords.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Main/crvMain.h"
+#include "engine/Renderer/CursorTexture.h"
 #include "engine/dx10/CursorTextureDX9.h"
 #include "engine/dx10/DeviceHelpersDX10.h"
 #include "engine/dx10/RendererDX9.h"
@@ -220,13 +221,7 @@ void RendererDX9::forEachPooledTexture(void (TextureDX9::*step)()) {
 
 CursorTexture* RendererDX9::createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth,
                                                 int32_t frameHeight, int32_t hotSpotX, int32_t hotSpotY) {
-  auto* texture = new CursorTextureDX9(image, frameWidth, frameHeight, frames, hotSpotX, hotSpotY);
-  if (!texture->Load()) {
-    // Nothing holds it yet: it goes at once.
-    delete texture;
-    return nullptr;
-  }
-  return texture;
+  return LoadedCursorTexture<CursorTextureDX9>(image, frames, frameWidth, frameHeight, hotSpotX, hotSpotY);
 }
 
 void RendererDX9::applyCursorFrame(const CursorEntry& entry, int32_t frame) {

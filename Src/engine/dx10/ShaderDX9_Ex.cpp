@@ -44,19 +44,7 @@ ShaderDX9_Ex* ShaderDX9_Ex::makeShaderDX9_Ex(const char16_t* fileName, int32_t m
     crvLogOutput(kNotDX10Make);
     return nullptr;
   }
-  if (fileName == nullptr || *fileName == u'\0') return nullptr;
-  const std::u16string name = variantName(fileName, mask);
-  if (auto* found = dynamic_cast<ShaderDX9_Ex*>(renderer->getShaderByName(name.c_str()))) return found;
-  auto* shader = new (std::nothrow) ShaderDX9_Ex();
-  if (shader == nullptr) {
-    crvLogOutputF(u"ShaderDX9_Ex->could not construct for %s", name.c_str());
-    return nullptr;
-  }
-  shader->setSourceFile(fileName);
-  shader->setFlags(static_cast<uint32_t>(mask));
-  shader->onDeviceReset();
-  if (shader->initialized()) shader->setName(name.c_str());
-  return shader;
+  return findOrMakeMaskVariant<ShaderDX9_Ex>(*renderer, fileName, mask, &ShaderDX9_Ex::initialized);
 }
 
 void ShaderDX9_Ex::serialize(kv::Archive& ar) {

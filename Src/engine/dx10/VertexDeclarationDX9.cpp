@@ -132,23 +132,23 @@ void VertexDeclarationDX9::BindSources(VerticesDX9& vertices) {
     if (row == nullptr) {
       missing = u"Shader input has more INPUTS components than current Vertices ";
     } else if (row->semantic == "POSITION") {
-      buffer = vertices.deviceBuffer(Stream::Positions, set);
+      buffer = vertices.sharedDeviceBuffer(Stream::Positions, set);
       missing = u"Shader input has more Positions components than current Vertices";
     } else if (row->semantic == "NORMAL") {
-      buffer = vertices.deviceBuffer(Stream::Normals, set);
+      buffer = vertices.sharedDeviceBuffer(Stream::Normals, set);
       missing = u"Shader input has more Normals components than current Vertices";
     } else if (row->semantic == "TANGENT") {
-      if (vertices.normalSets() > kTangentSet) buffer = vertices.deviceBuffer(Stream::Normals, kTangentSet);
+      if (vertices.normalSets() > kTangentSet) buffer = vertices.sharedDeviceBuffer(Stream::Normals, kTangentSet);
       if (buffer != nullptr) crvLogOutputF(u"TANGENT_USAGE <%s>", name.c_str());
       missing = u"Shader input has more Tangents components than current Vertices";
     } else if (row->semantic == "TEXCOORD") {
-      buffer = vertices.deviceBuffer(Stream::UVs, set);
+      buffer = vertices.sharedDeviceBuffer(Stream::UVs, set);
       missing = u"Shader input has more TexCoords components than current Vertices";
     } else if (row->semantic == "BLENDINDICES") {
-      buffer = vertices.deviceBuffer(Stream::BoneNumbers, set);
+      buffer = vertices.sharedDeviceBuffer(Stream::BoneNumbers, set);
       missing = u"Shader input has more Bones components than current Vertices";
     } else {
-      buffer = vertices.deviceBuffer(Stream::Colors, set);
+      buffer = vertices.sharedDeviceBuffer(Stream::Colors, set);
       missing = u"Shader input has more Colors components than current Vertices";
     }
     if (buffer == nullptr) {
@@ -162,7 +162,7 @@ void VertexDeclarationDX9::BindSources(VerticesDX9& vertices) {
   device->IASetInputLayout(m_layout);
   if (slots > 0) device->IASetVertexBuffers(0, slots, buffers.data(), strides.data(), offsets.data());
   if (vertices.triangleSets() > 0) {
-    if (std::shared_ptr<d3d10::Buffer> indices = vertices.deviceBuffer(Stream::Triangles, 0)) {
+    if (std::shared_ptr<d3d10::Buffer> indices = vertices.sharedDeviceBuffer(Stream::Triangles, 0)) {
       device->IASetIndexBuffer(std::move(indices), d3d10::DxgiFormat::R16_Uint, 0);
     }
   }

@@ -1,7 +1,9 @@
 #include "engine/dx10/VerticesDX9.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Core/LogOutput.h"
@@ -18,12 +20,17 @@ using Stream = VertexStreams::Stream;
 
 constexpr const char16_t* kUpdateWithoutRenderer = u"pRendDX9&& \"UpdateDirty() with not DX9 Renderer\"";
 
-constexpr Stream kVertexStreams[] = {Stream::Positions, Stream::Colors, Stream::Normals, Stream::UVs,
-                                     Stream::BoneNumbers};
-constexpr Stream kUploadOrder[] = {Stream::Positions, Stream::Colors,      Stream::Normals,
-                                   Stream::UVs,       Stream::BoneNumbers, Stream::Triangles};
-
 RendererDX9* CurrentRendererDX10() { return dynamic_cast<RendererDX9*>(Renderer::instance()); }
+
+// A stream's buffer back to the renderer's store (no renderer: released outright).
+void GiveToStore(RendererDX9* renderer, Stream stream, std::shared_ptr<d3d10::Buffer> buffer) {
+  if (renderer == nullptr) return;
+  if (stream == Stream::Triangles) {
+    renderer->vertexBuffers().releaseIndexBuffer(std::move(buffer));
+  } else {
+    renderer->vertexBuffers().releaseVertexBuffer(std::move(buffer));
+  }
+}
 
 }  // namespace
 
@@ -44,21 +51,12 @@ void VerticesDX9::setName(const char16_t* name) {
   if (CurrentRendererDX10() != nullptr && getName() != nullptr) Renderer::instance()->addVerticesToContainer(this);
 }
 
-std::shared_ptr<d3d10::Buffer> VerticesDX9::deviceBuffer(Stream stream, size_t set) const {
-  const Buffers& list = m_buffers[static_cast<size_t>(stream)];
-  return set < list.size() ? list[set] : nullptr;
-}
-
 void VerticesDX9::giveBack(Stream stream) {
   RendererDX9* renderer = CurrentRendererDX10();
   Buffers& list = buffersOf(stream);
   for (size_t set = 0; set < list.size(); ++set) {
     if (list[set] == nullptr) continue;
-    if (renderer != nullptr && stream == Stream::Triangles) {
-      renderer->vertexBuffers().releaseIndexBuffer(std::move(list[set]));
-    } else if (renderer != nullptr) {
-      renderer->vertexBuffers().releaseVertexBuffer(std::move(list[set]));
-    }
+    GiveToStore(renderer, stream, std::move(list[set]));
     list[set].reset();
     if (!m_destroying) setSetDirty(stream, set, true);
   }
@@ -68,59 +66,20 @@ void VerticesDX9::giveBack(Stream stream) {
 void VerticesDX9::setVerticesQuantity(int32_t n, bool keep) {
   for (Stream stream : kVertexStreams) giveBack(stream);
   Vertices::setVerticesQuantity(n, keep);
-  for (Stream stream : kVertexStreams) {
-    for (size_t set = 0; set < setsOf(stream); ++set) setSetDirty(stream, set, true);
-  }
+  for (Stream stream : kVertexStreams) markEverySetDirty(stream);
 }
 
 void VerticesDX9::setTrianglesQuantity(int32_t n, bool keep) {
   giveBack(Stream::Triangles);
   Vertices::setTrianglesQuantity(n, keep);
-  for (size_t set = 0; set < setsOf(Stream::Triangles); ++set) setSetDirty(Stream::Triangles, set, true);
-}
-
-int32_t VerticesDX9::addPositionsSet() {
-  buffersOf(Stream::Positions).emplace_back();
-  return Vertices::addPositionsSet();
-}
-int32_t VerticesDX9::addNormalsSet() {
-  buffersOf(Stream::Normals).emplace_back();
-  return Vertices::addNormalsSet();
-}
-int32_t VerticesDX9::addUVsSet() {
-  buffersOf(Stream::UVs).emplace_back();
-  return Vertices::addUVsSet();
-}
-int32_t VerticesDX9::addColorsSet() {
-  buffersOf(Stream::Colors).emplace_back();
-  return Vertices::addColorsSet();
-}
-int32_t VerticesDX9::addBoneNumbersSet() {
-  buffersOf(Stream::BoneNumbers).emplace_back();
-  return Vertices::addBoneNumbersSet();
-}
-int32_t VerticesDX9::addTrianglesSet() {
-  buffersOf(Stream::Triangles).emplace_back();
-  return Vertices::addTrianglesSet();
+  markEverySetDirty(Stream::Triangles);
 }
 
 void VerticesDX9::resetDeviceBuffers() {
   RendererDX9* renderer = CurrentRendererDX10();
-  for (Stream stream : kUploadOrder) {
-    Buffers& list = buffersOf(stream);
-    const size_t sets = setsOf(stream);
-    while (list.size() > sets) {
-      if (renderer != nullptr && list.back() != nullptr) {
-        if (stream == Stream::Triangles) {
-          renderer->vertexBuffers().releaseIndexBuffer(std::move(list.back()));
-        } else {
-          renderer->vertexBuffers().releaseVertexBuffer(std::move(list.back()));
-        }
-      }
-      list.pop_back();
-    }
-    list.resize(sets);
-  }
+  fitBufferLists([renderer](Stream stream, std::shared_ptr<d3d10::Buffer> buffer) {
+    GiveToStore(renderer, stream, std::move(buffer));
+  });
 }
 
 void VerticesDX9::UpdateDirty() {
@@ -178,11 +137,7 @@ void VerticesDX9::unload() {
 }
 
 int32_t VerticesDX9::getDeviceMemorySize() const {
-  int64_t bytes = 0;
-  for (const Buffers& list : m_buffers) {
-    for (const auto& buffer : list) bytes += buffer != nullptr ? buffer->GetDesc().byteWidth : 0;
-  }
-  return bytes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(bytes);
+  return heldBufferBytes([](const d3d10::Buffer& buffer) { return buffer.GetDesc().byteWidth; });
 }
 
 void VerticesDX9::serialize(kv::Archive& ar) {

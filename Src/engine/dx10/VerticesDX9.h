@@ -7,13 +7,11 @@
 // quantity. The topology is a triangle list or strip: fans do not exist on Direct3D 10.
 // Every operation that needs the renderer checks that it is this build's crv::RendererDX9.
 // Rules: main thread only.
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
-#include "engine/Renderer/Vertices.h"
 #include "engine/dx10/RendererDX9.h"
+#include "engine/dx9/DeviceVertexSets.h"
 
 namespace platform::d3d10 {
 class Buffer;
@@ -21,7 +19,7 @@ class Buffer;
 
 namespace crv {
 
-class VerticesDX9 : public Vertices, public VertexSourceDX10 {
+class VerticesDX9 : public DeviceVertexSets<platform::d3d10::Buffer>, public VertexSourceDX10 {
  public:
   static constexpr const char* kTypeName = "class crv::VerticesDX9";
 
@@ -39,12 +37,6 @@ class VerticesDX9 : public Vertices, public VertexSourceDX10 {
   // resized stream's buffers back and makes every set of it dirty.
   void setVerticesQuantity(int32_t n, bool keep) override;
   void setTrianglesQuantity(int32_t n, bool keep) override;
-  int32_t addPositionsSet() override;
-  int32_t addNormalsSet() override;
-  int32_t addUVsSet() override;
-  int32_t addColorsSet() override;
-  int32_t addBoneNumbersSet() override;
-  int32_t addTrianglesSet() override;
   void resetDeviceBuffers() override;
   // Uploads every dirty set in the order positions, colours, normals, texture coordinates, bone
   // numbers, triangles.
@@ -55,9 +47,6 @@ class VerticesDX9 : public Vertices, public VertexSourceDX10 {
   // 4: triangle list, 5: triangle strip; 6 (a fan) is logged and keeps the topology, as any other code does.
   void setPrimitiveType(int32_t code) override;
 
-  // Set `set` of a stream's buffer; null when it has none.
-  std::shared_ptr<platform::d3d10::Buffer> deviceBuffer(Stream stream, size_t set) const;
-
   // ---- What the draw calls read.
   platform::d3d10::Topology topologyDX10() const override { return m_topology; }
   bool indexedDX10() const override { return triangleSets() > 0; }
@@ -66,12 +55,9 @@ class VerticesDX9 : public Vertices, public VertexSourceDX10 {
   void bindSourcesDX10(platform::d3d10::Device& device, platform::d3d10::Effect* effect) override;
 
  private:
-  using Buffers = std::vector<std::shared_ptr<platform::d3d10::Buffer>>;
-  Buffers& buffersOf(Stream stream) { return m_buffers[static_cast<size_t>(stream)]; }
   void giveBack(Stream stream);
   bool uploadSet(Stream stream, size_t set, VertexBuffersManager& manager);
 
-  std::array<Buffers, kStreamCount> m_buffers;
   platform::d3d10::Topology m_topology = platform::d3d10::Topology::TriangleList;
   bool m_destroying = false;
 };

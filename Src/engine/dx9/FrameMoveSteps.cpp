@@ -5,6 +5,7 @@
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Main/crvMain.h"
+#include "engine/Renderer/FrameMatrices.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/EffectsFactory.h"
 
@@ -28,6 +29,25 @@ void runFrameMove(Renderer& renderer, double time, bool deviceLost) {
   if (crvMain::pEffFactory != nullptr) crvMain::pEffFactory->update(gameTime);
   renderer.updateScene(gameTime, frameTime, crvMain::pSceneManager);
   engine->invokeEvent(EngineEvent::kFrameMoveSceneUpdated, 0, crvMain::pSceneManager);
+}
+
+void renderPrePasses(Renderer& renderer, SceneManager* scene) {
+  renderer.renderStaticShadowMap(scene);
+  renderer.renderShadowMap(scene);
+  renderer.renderSceneUpSnapshot(scene);
+  renderer.renderWaterPasses(scene);
+}
+
+void finishFrameRender(Renderer& renderer, FrameMatrices& matrices) {
+  // Ended whenever it began; asked again, since a handler of the frame's events may have replaced
+  // the object.
+  if (corvidEngPostProcess* current = facade::CurrentPostProcess()) current->endFrame();
+  if (crvMain* engine = crvMain::current) engine->invokeEvent(EngineEvent::kDrawInterface, 0, &matrices);
+  // The interface's pass may have shut the engine down.
+  if (crvMain* engine = crvMain::current) engine->drawStatistics();
+  renderer.buildPendingTextures();
+  renderer.flushDrawQueue();
+  renderer.endScene();
 }
 
 }  // namespace crv

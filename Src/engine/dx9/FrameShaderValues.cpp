@@ -76,6 +76,11 @@ bool FrameShaderValues::fitShadowCamera(Renderer& renderer, SceneManager* scene)
   return true;
 }
 
+void FrameShaderValues::takeShadowScale(SunLightCamera& light, float bias) {
+  light.setShadowBias(bias);
+  std::copy(light.shadowTextureMatrix.begin(), light.shadowTextureMatrix.end(), shadowScaleMatrix);
+}
+
 void FrameShaderValues::takeShadowProjection(const STRIDE_FLOAT16& view, const STRIDE_FLOAT16& projection,
                                              const crvVec3& groundUnderEye) {
   const d3d::Matrix viewProjection = d3d::MatrixMultiply(MatrixOf(view), MatrixOf(projection));

@@ -20,6 +20,7 @@ class Archive;
 namespace crv {
 
 class SceneManager;
+class SunLightCamera;
 
 struct FrameShaderValues {
   float shadowProjMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -49,6 +50,9 @@ struct FrameShaderValues {
   // The shadow projection of a light's view and projection, and the ground point under the eye
   // projected by it.
   void takeShadowProjection(const STRIDE_FLOAT16& view, const STRIDE_FLOAT16& projection, const crvVec3& groundUnderEye);
+  // The light's shadow bias set, then its shadow texture matrix (made with the bias) as the shadow
+  // scale matrix.
+  void takeShadowScale(SunLightCamera& light, float bias);
 };
 
 // (darkness minimum, offset, 1 / map side or 0, map side) of the sun light camera.

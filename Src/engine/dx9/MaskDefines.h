@@ -7,9 +7,12 @@
 // defines in front.
 // Rules: main thread (the engine flags are the engine's).
 #include <cstdint>
+#include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "engine/Core/LogOutput.h"
 #include "platform/D3D9/EffectPreprocessor.h"
 
 namespace crv {
@@ -23,5 +26,26 @@ void appendMaskDefines(uint32_t mask, std::vector<platform::d3d9::EffectMacro>& 
 
 // The name a define variant is shared by: "EX<mask>_<file>", cut to 259 UTF-16 units.
 std::u16string maskVariantName(const char16_t* fileName, int32_t mask);
+
+// The define variant of `fileName` for the mask, as both graphics interfaces share them: the
+// renderer's shader of the variant name when it is a `Variant`, else a new one with the source file
+// and the mask, compiled at once and named only when `ready(variant)` (an unready one is made anew
+// at the next request). Null for a missing name, or one log record when it cannot be made.
+template <class Variant, class RendererT, class Ready>
+Variant* findOrMakeMaskVariant(RendererT& renderer, const char16_t* fileName, int32_t mask, Ready&& ready) {
+  if (fileName == nullptr || *fileName == u'\0') return nullptr;
+  const std::u16string name = maskVariantName(fileName, mask);
+  if (auto* found = dynamic_cast<Variant*>(renderer.getShaderByName(name.c_str()))) return found;
+  auto* shader = new (std::nothrow) Variant();
+  if (shader == nullptr) {
+    crvLogOutputF(u"ShaderDX9_Ex->could not construct for %s", name.c_str());
+    return nullptr;
+  }
+  shader->setSourceFile(fileName);
+  shader->setFlags(static_cast<uint32_t>(mask));
+  shader->onDeviceReset();
+  if (std::invoke(ready, *shader)) shader->setName(name.c_str());
+  return shader;
+}
 
 }  // namespace crv

@@ -9,42 +9,22 @@
 #include <memory>
 
 #include "engine/Renderer/DrawQueue.h"
+#include "engine/dx9/DeviceRenderFont.h"
 #include "engine/dx9/RendererDX9.h"
 #include "platform/D3D9/D3DXFont.h"
 
-namespace platform::d3d9 {
-struct LOGFONTW;
-}  // namespace platform::d3d9
-
 namespace crv {
 
-class RendererDX9::renderFontDX9_System : public renderFont {
+class RendererDX9::renderFontDX9_System : public DeviceRenderFont<platform::d3d9::Font> {
  public:
-  renderFontDX9_System() = default;
+  using DeviceRenderFont::DeviceRenderFont;
   ~renderFontDX9_System() override;
 
-  // Makes the device font from the description on the renderer's device; created() tells whether
-  // it could be made (no device, no face: not).
-  void create(Renderer& renderer) override;
-  void release(Renderer& renderer) override;
-  // Draws `length` units of the record's text in its rectangle with its format flags and colour
-  // (no sprite batch); without a device font nothing is drawn.
-  void draw(Renderer& renderer, const textOutputData& text) override;
-  // The text's extent from the rectangle's left and top (compute-rectangle alone); a text that
-  // cannot be measured leaves the rectangle and is logged.
-  void measure(crvRect& rect, int32_t fontId, const char16_t* text) override;
-  // Takes what the Direct3D font uses of the record (height, width, weight, italic, character set,
-  // output precision, quality, pitch and family, the face up to its terminator or 32 units), then
-  // create.
-  void setDescription(Renderer& renderer, const platform::d3d9::LOGFONTW& params);
-
-  const platform::d3d9::FontDesc& description() const { return m_description; }
-  // The device font while it exists (borrowed).
-  platform::d3d9::Font* font() const { return m_font.get(); }
-
- private:
-  std::shared_ptr<platform::d3d9::Font> m_font;
-  platform::d3d9::FontDesc m_description{0, 0, 0, 0, false, 0, 0, 0, 0, {}};
+ protected:
+  bool makeDeviceFont(Renderer& renderer) override;
+  // No sprite batch.
+  void drawText(const textOutputData& text, platform::d3d9::Rect& rect) override;
+  int32_t measureText(const char16_t* text, platform::d3d9::Rect& rect) override;
 };
 
 }  // namespace crv

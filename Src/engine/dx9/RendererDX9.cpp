@@ -29,7 +29,6 @@
 #include "platform/D3D9/FrameworkFrame.h"
 #include "platform/D3D9/LogFont.h"
 #include "platform/D3D9/SampleFramework.h"
-#include "platform/System/Sleep.h"
 #include "zorez/Log/kvLog.h"
 
 namespace crv {
@@ -37,16 +36,9 @@ namespace {
 
 namespace d3d = platform::d3d9;
 
-// The window the framework makes: clip children, caption, sizing frame, minimise and maximise
-// boxes, no system menu.
-constexpr uint32_t kWindowStyle = 0x2C70000u;
-
-void SleepForReal(uint32_t milliseconds) { platform::SleepMilliseconds(milliseconds); }
-RendererDX9::SleepFunction g_sleep = &SleepForReal;
-
 }  // namespace
 
-void RendererDX9::setSleepFunction(SleepFunction sleep) { g_sleep = sleep != nullptr ? sleep : &SleepForReal; }
+void RendererDX9::setSleepFunction(SleepFunction sleep) { setDeviceSettleSleep(sleep); }
 
 RendererDX9::RendererDX9()
     : m_framework(std::make_unique<d3d::SampleFramework>()), m_frameBinder(std::make_unique<ParametersBinderDX9>()) {
@@ -223,7 +215,7 @@ bool RendererDX9::initialize(const crvEngineInitParams& params) {
       params.window != nullptr
           ? m_framework->SetWindow(reinterpret_cast<uintptr_t>(params.window))
           : m_framework->CreateWindow(params.title != nullptr ? params.title : u"", params.width, params.height,
-                                      kWindowStyle);
+                                      kFrameworkWindowStyle);
   if (d3d::Failed(window) || !createDevice()) return false;
   // A device that came up in the other mode than the one asked for is toggled once.
   if (wantFullScreen == m_framework->IsWindowed()) toggleFullScreen();
@@ -232,7 +224,7 @@ bool RendererDX9::initialize(const crvEngineInitParams& params) {
   getRenderFontID(defaultRenderFont());
   fitSnapshotTargets();
   releaseSunOcclusionQuery();
-  g_sleep(kSettleMilliseconds);
+  settleAfterDeviceCreation(kSettleMilliseconds);
   return true;
 }
 

@@ -129,20 +129,9 @@ void RendererDX9::buildConstructedTexture(r_ConstructedTexture* constructed) {
       case kConstructed:
         drawImageLayer(layer);
         break;
-      case kText: {
-        const std::u16string_view text = LayerText(layer);
-        const std::u16string copy(text);
-        textOutputData record;
-        record.text = copy.c_str();
-        record.length = static_cast<int32_t>(copy.size());
-        record.fontId = layer.value;
-        const int32_t* destination = layer.elements[0] + TextureLayer::kDestinationWord;
-        record.rect = {destination[0], destination[1], destination[2], destination[3]};
-        record.color = static_cast<uint32_t>(layer.elements[0][TextureLayer::kColourWord]);
-        record.format = 0;
-        drawTextRecord(record);
+      case kText:
+        DrawTextLayer(*this, layer);
         break;
-      }
       case kPoints:
       case kLines:
         drawPrimitiveLayer(layer);

@@ -1,5 +1,6 @@
 // The Direct3D 9 renderer's hardware cursor: cursor images as cursor textures cut into frames,
 // the current image's frame on the device, and showing and hiding it with the system cursor.
+#include "engine/Renderer/CursorTexture.h"
 #include "engine/dx9/CursorTextureDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "platform/D3D9/D3D9Device.h"
@@ -9,13 +10,7 @@ namespace crv {
 
 CursorTexture* RendererDX9::createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth,
                                                 int32_t frameHeight, int32_t hotSpotX, int32_t hotSpotY) {
-  auto* texture = new CursorTextureDX9(image, frameWidth, frameHeight, frames, hotSpotX, hotSpotY);
-  if (!texture->Load()) {
-    // Nothing holds it yet: it goes at once.
-    delete texture;
-    return nullptr;
-  }
-  return texture;
+  return LoadedCursorTexture<CursorTextureDX9>(image, frames, frameWidth, frameHeight, hotSpotX, hotSpotY);
 }
 
 void RendererDX9::applyCursorFrame(const CursorEntry& entry, int32_t frame) {

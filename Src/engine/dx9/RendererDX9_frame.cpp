@@ -72,10 +72,7 @@ void RendererDX9::renderFrame(SceneManager* scene, bool interfaceOnly) {
   applyFrameParameters();
   if (m_sceneRenderEnabled) {
     if (!interfaceOnly) {
-      renderStaticShadowMap(scene);
-      renderShadowMap(scene);
-      renderSceneUpSnapshot(scene);
-      renderWaterPasses(scene);
+      renderPrePasses(*this, scene);
       setRenderPass(5);
       // The pre-passes moved the cameras and matrices: the main scene gets its own values.
       applyFrameParameters();
@@ -96,15 +93,7 @@ void RendererDX9::renderFrame(SceneManager* scene, bool interfaceOnly) {
     if (Camera1* main = getMainCamera()) main->clearRenderList();
     sunLightCamera().camera().clearRenderList();
   }
-  // Ended whenever it began, scene drawn or not; asked again, since a handler of the frame's
-  // events may have replaced the object.
-  if (corvidEngPostProcess* current = facade::CurrentPostProcess()) current->endFrame();
-  raise(EngineEvent::kDrawInterface, &m_frameMatrices);
-  // The interface's pass may have shut the engine down.
-  if (crvMain* engine = crvMain::current) engine->drawStatistics();
-  buildPendingTextures();
-  flushDrawQueue();
-  endScene();
+  finishFrameRender(*this, m_frameMatrices);
   if (interfaceOnly && m_device != nullptr) m_device->Present();
 }
 

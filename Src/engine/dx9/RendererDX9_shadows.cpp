@@ -183,8 +183,7 @@ bool RendererDX9::createShadowMaps(bool withStatic) {
   if (second && !loadedTexture(second.get())) replaceTexture(second, TargetRecord(size, format));
   if (!m_shadowDepthSurface) m_shadowDepthSurface = makeDepthSurface(size);
   SunLightCamera& light = sunLightCamera();
-  light.setShadowBias(1.0f);
-  std::copy(light.shadowTextureMatrix.begin(), light.shadowTextureMatrix.end(), m_frameValues.shadowScaleMatrix);
+  m_frameValues.takeShadowScale(light, 1.0f);
   return true;
 }
 
@@ -286,7 +285,6 @@ bool RendererDX9::bakeStaticShadows(SceneManager* scene, const std::shared_ptr<d
   Camera1* camera = getCurrentCamera();
   if (camera == nullptr) return false;
   SunLightCamera& light = sunLightCamera();
-  const float d = light.sceneRadius;
   // Depth pass: the scene as the sun sees it, from twice the radius back along the light.
   setRenderPass(1);
   enableFog(false);
@@ -298,11 +296,7 @@ bool RendererDX9::bakeStaticShadows(SceneManager* scene, const std::shared_ptr<d
   m_device->Clear(0, nullptr, kClearAll, kWhite, 1.0f, 0);
   m_shadowMapLeftWhite.reset();  // the depth pass draws into the map
   PlaceForStaticDepthPass(*camera, light);
-  computeView();
-  computeProjection();
-  camera->clearRenderList();
-  camera->setPassType(SHT_STATIC_SHADOW);
-  if (scene != nullptr) scene->collectVisible(camera);
+  CollectStaticBakePass(*this, *camera, scene, SHT_STATIC_SHADOW);
   if (!camera->getRenderList().hasContent()) return false;
   m_frameValues.takeShadowProjection(viewMatrix(), projectionMatrix(), {eye.x, ground, eye.z});
   camera->renderList();
@@ -312,13 +306,10 @@ bool RendererDX9::bakeStaticShadows(SceneManager* scene, const std::shared_ptr<d
   if (m_addStaticShadows) startStaticShadowTexture(receiver);
   m_device->SetRenderTarget(0, receiver);
   m_device->SetDepthStencilSurface(depth);
-  lookDownOnScene(*camera, kStaticReceiverPassFar);
-  camera->clearRenderList();
-  camera->setPassType(SHT_STATIC_SHADOW_TEXTURE);
-  if (scene != nullptr) scene->collectVisible(camera);
+  PlaceLookingDownOnScene(*camera, light, kStaticReceiverPassFar);
+  CollectStaticBakePass(*this, *camera, scene, SHT_STATIC_SHADOW_TEXTURE);
   if (!m_addStaticShadows) m_device->Clear(0, nullptr, kClearAll, kWhite, 1.0f, 0);
-  light.setShadowBias(kStaticBakeDistance * d / kStaticScaleDivisor);
-  std::copy(light.shadowTextureMatrix.begin(), light.shadowTextureMatrix.end(), m_frameValues.shadowScaleMatrix);
+  m_frameValues.takeShadowScale(light, StaticReceiverShadowBias(light));
   camera->renderList();
   setStaticShadowsRefresh(false);
   return true;

@@ -15,7 +15,6 @@
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/crvEventHandler.h"
 #include "engine/Landscape/HeightMap.h"
-#include "engine/Main/crvMain.h"
 #include "engine/Scene/CameraWater.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Renderer/WaterSampledRect.h"
@@ -439,11 +438,8 @@ void RendererDX9::buildTerrainHeightTexture() {
   int32_t pitch = 0;
   auto* bits = static_cast<uint8_t*>(texture->GetLockData(&width, &height, &pitch, nullptr));
   if (bits == nullptr) return;
-  crvMain* engine = crvMain::current;
-  FillTerrainHeights(bits, pitch, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                     format == d3d::Format::R16F, *main, *extended, [engine](float x, float z) {
-                       return engine != nullptr ? engine->getPointMapHeight_Ext_NoWaterOffset(x, z) : 0.0f;
-                     });
+  FillTerrainHeightsFromEngine(bits, pitch, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                               format == d3d::Format::R16F, *main, *extended);
   texture->UnlockData();
 }
 

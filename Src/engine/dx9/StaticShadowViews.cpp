@@ -1,5 +1,8 @@
 #include "engine/dx9/StaticShadowViews.h"
 
+#include "engine/Renderer/Renderer.h"
+#include "engine/Scene/SceneManager.h"
+
 namespace crv {
 
 void PlaceForStaticDepthPass(Camera1& camera, const SunLightCamera& light) {
@@ -20,6 +23,14 @@ void PlaceLookingDownOnScene(Camera1& camera, const SunLightCamera& light, float
   pose.translation = {light.sceneCentre.x, light.sceneCentre.y + distance, light.sceneCentre.z};
   camera.setTransformation(pose);
   camera.setOrthoOffCenter(-r, r, -r, r, kStaticBakeNear, farZ);
+}
+
+void CollectStaticBakePass(Renderer& renderer, Camera1& camera, SceneManager* scene, int32_t passType) {
+  renderer.computeView();
+  renderer.computeProjection();
+  camera.clearRenderList();
+  camera.setPassType(passType);
+  if (scene != nullptr) scene->collectVisible(&camera);
 }
 
 }  // namespace crv

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/Landscape/HeightMap.h"
+#include "engine/Main/crvMain.h"
 
 namespace crv {
 
@@ -123,6 +124,14 @@ void FillTerrainHeights(uint8_t* bits, int32_t pitch, uint32_t columns, uint32_t
       }
     }
   }
+}
+
+void FillTerrainHeightsFromEngine(uint8_t* bits, int32_t pitch, uint32_t columns, uint32_t rows, bool halfFloats,
+                                  const HeightMap& main, const HeightMap& extended) {
+  crvMain* engine = crvMain::current;
+  FillTerrainHeights(bits, pitch, columns, rows, halfFloats, main, extended, [engine](float x, float z) {
+    return engine != nullptr ? engine->getPointMapHeight_Ext_NoWaterOffset(x, z) : 0.0f;
+  });
 }
 
 }  // namespace crv

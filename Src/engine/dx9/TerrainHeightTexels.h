@@ -4,7 +4,7 @@
 // area (which lies centred in the main map's): with more samples than texels across and down,
 // each texel keeps the highest sample that falls into it (starting from kNoHeight); otherwise each
 // texel takes the height at its own place.
-// Rules: any thread; the caller holds the locked texels.
+// Rules: any thread (the engine's heights: main thread); the caller holds the locked texels.
 #include <cstdint>
 #include <functional>
 
@@ -23,5 +23,9 @@ float HalfToFloat(uint16_t half);
 void FillTerrainHeights(uint8_t* bits, int32_t pitch, uint32_t columns, uint32_t rows, bool halfFloats,
                         const HeightMap& main, const HeightMap& extended,
                         const std::function<float(float, float)>& heightAt);
+// The same with the running engine's heights at each place (its extended map, without the water
+// offset; 0 without an engine), as both renderers fill their texture.
+void FillTerrainHeightsFromEngine(uint8_t* bits, int32_t pitch, uint32_t columns, uint32_t rows, bool halfFloats,
+                                  const HeightMap& main, const HeightMap& extended);
 
 }  // namespace crv

@@ -1,6 +1,10 @@
 #include "engine/dx9/TextureLayerDrawing.h"
 
 #include <algorithm>
+#include <string>
+
+#include "engine/Renderer/DrawQueue.h"
+#include "engine/Renderer/Renderer.h"
 
 namespace crv {
 namespace {
@@ -19,6 +23,19 @@ std::u16string_view LayerText(const TextureLayer& layer) {
   // Without a terminator the last unit stands for it.
   if (end == layer.text + TextureLayer::kMaxText) --end;
   return {layer.text, static_cast<size_t>(end - layer.text)};
+}
+
+void DrawTextLayer(Renderer& renderer, const TextureLayer& layer) {
+  const std::u16string text(LayerText(layer));
+  textOutputData record;
+  record.text = text.c_str();
+  record.length = static_cast<int32_t>(text.size());
+  record.fontId = layer.value;
+  const int32_t* destination = layer.elements[0] + TextureLayer::kDestinationWord;
+  record.rect = {destination[0], destination[1], destination[2], destination[3]};
+  record.color = static_cast<uint32_t>(layer.elements[0][TextureLayer::kColourWord]);
+  record.format = 0;
+  renderer.drawTextRecord(record);
 }
 
 LayerRects CompleteLayerRects(const int32_t (&words)[TextureLayer::kElementWords], uint32_t w, uint32_t h) {

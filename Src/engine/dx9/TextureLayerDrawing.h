@@ -1,7 +1,7 @@
 #pragma once
 // What both graphics interfaces read from a constructed texture's layers: the layer kinds, the
-// bounded element count and text, an image layer's completed rectangles, and the creation record
-// of the device texture a constructed texture draws into.
+// bounded element count and text, an image layer's completed rectangles, a text layer's draw, and
+// the creation record of the device texture a constructed texture draws into.
 #include <cstdint>
 #include <string_view>
 
@@ -10,6 +10,8 @@
 #include "engine/Renderer/UpdatableTextureParams.h"
 
 namespace crv {
+
+class Renderer;
 
 enum TextureLayerKind : int32_t {
   kLayerImage = 0,
@@ -24,6 +26,9 @@ enum TextureLayerKind : int32_t {
 // there are, the text within its array.
 int32_t LayerElementCount(const TextureLayer& layer);
 std::u16string_view LayerText(const TextureLayer& layer);
+// A text layer drawn by the renderer's fonts into the bound target: its text in its font (the
+// layer's value), destination rectangle and colour, without format flags.
+void DrawTextLayer(Renderer& renderer, const TextureLayer& layer);
 
 // The source and destination rectangles of an image layer with its source of w x h texels: a
 // source of four -1 is the whole image, a destination right and bottom of -1 take the source's size.

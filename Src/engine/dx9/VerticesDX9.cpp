@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Renderer/Renderer.h"
@@ -25,14 +27,18 @@ constexpr const char16_t* kUnloadWithoutRenderer = u"pRendDX9&&\"unload() with n
 constexpr const char16_t* kVerticesWithoutRenderer = u"pRendDX9&&\"SetVerticesQuantity with not DX9 Renderer\"";
 constexpr const char16_t* kTrianglesWithoutRenderer = u"pRendDX9&&\"SetTrianglesQuantity with not DX9 Renderer\"";
 
-constexpr Stream kVertexStreams[] = {Stream::Positions, Stream::Colors, Stream::Normals, Stream::UVs,
-                                     Stream::BoneNumbers};
-// The order uploads and give-backs take: the vertex streams, then the triangles.
-constexpr Stream kUploadOrder[] = {Stream::Positions, Stream::Colors,      Stream::Normals,
-                                   Stream::UVs,       Stream::BoneNumbers, Stream::Triangles};
-
 VertexBuffersManager* ManagerOf(DeviceOwnerDX9* owner) {
   return owner != nullptr ? owner->getVertexBuffersManager() : nullptr;
+}
+
+// A stream's buffer back to the store (none: released outright).
+void GiveToStore(VertexBuffersManager* manager, Stream stream, std::shared_ptr<d3d9::Buffer> buffer) {
+  if (manager == nullptr) return;
+  if (stream == Stream::Triangles) {
+    manager->releaseIndexBuffer(std::static_pointer_cast<d3d9::IndexBuffer>(std::move(buffer)));
+  } else {
+    manager->releaseVertexBuffer(std::static_pointer_cast<d3d9::VertexBuffer>(std::move(buffer)));
+  }
 }
 
 }  // namespace
@@ -67,20 +73,11 @@ d3d9::Buffer* VerticesDX9::deviceBuffer(Stream stream, size_t set) const {
   return set < list.size() ? list[set].get() : nullptr;
 }
 
-std::shared_ptr<d3d9::Buffer> VerticesDX9::sharedDeviceBuffer(Stream stream, size_t set) const {
-  const Buffers& list = m_buffers[static_cast<size_t>(stream)];
-  return set < list.size() ? list[set] : nullptr;
-}
-
 void VerticesDX9::giveBack(Stream stream, VertexBuffersManager* manager) {
   Buffers& list = buffersOf(stream);
   for (size_t set = 0; set < list.size(); ++set) {
     if (list[set] == nullptr) continue;
-    if (manager != nullptr && stream == Stream::Triangles) {
-      manager->releaseIndexBuffer(std::static_pointer_cast<d3d9::IndexBuffer>(std::move(list[set])));
-    } else if (manager != nullptr) {
-      manager->releaseVertexBuffer(std::static_pointer_cast<d3d9::VertexBuffer>(std::move(list[set])));
-    }
+    GiveToStore(manager, stream, std::move(list[set]));
     list[set].reset();
     setSetDirty(stream, set, true);
   }
@@ -96,11 +93,7 @@ void VerticesDX9::setVerticesQuantity(int32_t n, bool keep) {
   }
   for (Stream stream : kVertexStreams) giveBack(stream, ManagerOf(owner));
   Vertices::setVerticesQuantity(n, keep);
-  // The resize clears the marks of sets that held data; they have no buffer now and must be
-  // uploaded whole again.
-  for (Stream stream : kVertexStreams) {
-    for (size_t set = 0; set < setsOf(stream); ++set) setSetDirty(stream, set, true);
-  }
+  for (Stream stream : kVertexStreams) markEverySetDirty(stream);
 }
 
 void VerticesDX9::setTrianglesQuantity(int32_t n, bool keep) {
@@ -112,7 +105,7 @@ void VerticesDX9::setTrianglesQuantity(int32_t n, bool keep) {
   }
   giveBack(Stream::Triangles, ManagerOf(owner));
   Vertices::setTrianglesQuantity(n, keep);
-  for (size_t set = 0; set < setsOf(Stream::Triangles); ++set) setSetDirty(Stream::Triangles, set, true);
+  markEverySetDirty(Stream::Triangles);
 }
 
 void VerticesDX9::setUsedVertices(int32_t n) {
@@ -120,49 +113,11 @@ void VerticesDX9::setUsedVertices(int32_t n) {
   Vertices::setUsedVertices(n);
 }
 
-int32_t VerticesDX9::addPositionsSet() {
-  buffersOf(Stream::Positions).emplace_back();
-  return Vertices::addPositionsSet();
-}
-int32_t VerticesDX9::addNormalsSet() {
-  buffersOf(Stream::Normals).emplace_back();
-  return Vertices::addNormalsSet();
-}
-int32_t VerticesDX9::addUVsSet() {
-  buffersOf(Stream::UVs).emplace_back();
-  return Vertices::addUVsSet();
-}
-int32_t VerticesDX9::addColorsSet() {
-  buffersOf(Stream::Colors).emplace_back();
-  return Vertices::addColorsSet();
-}
-int32_t VerticesDX9::addBoneNumbersSet() {
-  buffersOf(Stream::BoneNumbers).emplace_back();
-  return Vertices::addBoneNumbersSet();
-}
-int32_t VerticesDX9::addTrianglesSet() {
-  buffersOf(Stream::Triangles).emplace_back();
-  return Vertices::addTrianglesSet();
-}
-
 void VerticesDX9::resetDeviceBuffers() {
   VertexBuffersManager* manager = ManagerOf(DeviceOwnerDX9::current());
-  for (Stream stream : kUploadOrder) {
-    Buffers& list = buffersOf(stream);
-    const size_t sets = setsOf(stream);
-    // Surplus buffers go back to the store rather than being lost to it.
-    while (list.size() > sets) {
-      if (manager != nullptr && list.back() != nullptr) {
-        if (stream == Stream::Triangles) {
-          manager->releaseIndexBuffer(std::static_pointer_cast<d3d9::IndexBuffer>(std::move(list.back())));
-        } else {
-          manager->releaseVertexBuffer(std::static_pointer_cast<d3d9::VertexBuffer>(std::move(list.back())));
-        }
-      }
-      list.pop_back();
-    }
-    list.resize(sets);
-  }
+  fitBufferLists([manager](Stream stream, std::shared_ptr<d3d9::Buffer> buffer) {
+    GiveToStore(manager, stream, std::move(buffer));
+  });
 }
 
 void VerticesDX9::UpdateDirty() {
@@ -248,11 +203,7 @@ void VerticesDX9::unload() {
 }
 
 int32_t VerticesDX9::getDeviceMemorySize() const {
-  int64_t bytes = 0;
-  for (const Buffers& list : m_buffers) {
-    for (const auto& buffer : list) bytes += buffer != nullptr ? buffer->GetLength() : 0;
-  }
-  return bytes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(bytes);
+  return heldBufferBytes([](const d3d9::Buffer& buffer) { return buffer.GetLength(); });
 }
 
 void VerticesDX9::setPrimitiveType(int32_t code) {

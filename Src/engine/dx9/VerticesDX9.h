@@ -9,11 +9,9 @@
 // Every operation that needs the renderer first checks that the engine's renderer is the
 // Direct3D 9 one (DeviceOwnerDX9::current()); otherwise it reports and changes nothing.
 // Rules: main thread only, the thread that owns the device.
-#include <array>
 #include <memory>
-#include <vector>
 
-#include "engine/Renderer/Vertices.h"
+#include "engine/dx9/DeviceVertexSets.h"
 
 namespace platform::d3d9 {
 class Buffer;
@@ -23,7 +21,7 @@ namespace crv {
 
 class VertexBuffersManager;
 
-class VerticesDX9 : public Vertices {
+class VerticesDX9 : public DeviceVertexSets<platform::d3d9::Buffer> {
  public:
   static constexpr const char* kTypeName = "class crv::VerticesDX9";
 
@@ -45,12 +43,6 @@ class VerticesDX9 : public Vertices {
   void setVerticesQuantity(int32_t n, bool keep) override;
   void setTrianglesQuantity(int32_t n, bool keep) override;
   void setUsedVertices(int32_t n) override;
-  int32_t addPositionsSet() override;
-  int32_t addNormalsSet() override;
-  int32_t addUVsSet() override;
-  int32_t addColorsSet() override;
-  int32_t addBoneNumbersSet() override;
-  int32_t addTrianglesSet() override;
   // Each buffer list takes its stream's number of sets (surplus buffers go back).
   void resetDeviceBuffers() override;
   // Uploads every dirty set (position set 0 always); nothing while uploads are suspended. A set
@@ -69,9 +61,6 @@ class VerticesDX9 : public Vertices {
   int32_t d3dPrimitiveType() const { return m_d3dPrimitiveType; }
   // Set `set` of a stream's buffer (borrowed); null when it has none.
   platform::d3d9::Buffer* deviceBuffer(Stream stream, size_t set) const;
-  // The same, shared (for the device's stream and index bindings), and the length of the list.
-  std::shared_ptr<platform::d3d9::Buffer> sharedDeviceBuffer(Stream stream, size_t set) const;
-  size_t deviceBufferCount(Stream stream) const { return m_buffers[static_cast<size_t>(stream)].size(); }
 
   // ---- The renderer's device cycle over its vertices pool.
   // Lost: uploads stop and every buffer goes back (sets dirty).
@@ -87,9 +76,6 @@ class VerticesDX9 : public Vertices {
   bool m_uploadsSuspended = false;
 
  private:
-  using Buffers = std::vector<std::shared_ptr<platform::d3d9::Buffer>>;
-
-  Buffers& buffersOf(Stream stream) { return m_buffers[static_cast<size_t>(stream)]; }
   // Gives the buffers of one stream back to the manager (null: released outright) and marks
   // their sets dirty.
   void giveBack(Stream stream, VertexBuffersManager* manager);
@@ -98,8 +84,6 @@ class VerticesDX9 : public Vertices {
   // One set: false when it stays dirty for want of a buffer.
   bool uploadSet(Stream stream, size_t set, VertexBuffersManager& manager);
 
-  // positions9, normals9, UVs9, bonenumbers9, colors9, indices9: in Stream order.
-  std::array<Buffers, kStreamCount> m_buffers;
   int32_t m_d3dPrimitiveType = kTriangleList;
   bool m_reportedNoBuffer = false;
 };

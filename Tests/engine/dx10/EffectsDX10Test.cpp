@@ -331,7 +331,7 @@ TEST_F(EffectsDX10, AnUploadCopiesAtMostTheSetsQuantityAndFansKeepTheTopology) {
   // More used vertices than the set holds: the upload stops at the set's three.
   vertices->setUsedVertices(100000);
   vertices->UpdateDirty();
-  const std::shared_ptr<d3d10::Buffer> positions = vertices->deviceBuffer(crv::VertexStreams::Stream::Positions, 0);
+  const std::shared_ptr<d3d10::Buffer> positions = vertices->sharedDeviceBuffer(crv::VertexStreams::Stream::Positions, 0);
   ASSERT_NE(positions, nullptr);
   EXPECT_EQ(positions->GetDesc().byteWidth, 64u) << "36 bytes in their power-of-two class";
   vertices->setPrimitiveType(5);
