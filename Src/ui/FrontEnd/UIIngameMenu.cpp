@@ -92,6 +92,9 @@ void UIIngameMenu::SetQuestion(Question question) { g_question = std::move(quest
 UIIngameMenu::UIIngameMenu(kv::XWin* parent, int32_t hudWindowId)
     : UICommon(parent, kv::kvString(u"UIIngameMenu")), m_hudWindowId(hudWindowId) {
   g_menuId = GetId();
+  // Over the battle's windows, also those made while it is open (an objective's title flying in):
+  // they link before it; message boxes, hints and drop lists stay topmost over it.
+  ModifyFlags(kRaised, 0);
   // The main menu shows its in-game column and page frame while they are still its own windows
   // (it finds them by name in its tree); the screen function then borrows them.
   if (UIMainMenu* menu = UIMainMenu::GetInstance()) menu->ShowIngameItems();

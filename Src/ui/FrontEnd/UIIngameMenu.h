@@ -11,6 +11,8 @@
 // What the menu sends the logic are its own commands (a restart, an end of game, a pause request
 // and the surrender of the local combatant, which the server checks like any control command);
 // nothing of a page's text reaches them.
+// It is a raised child of the main window: the battle's windows stay under it, even those made
+// while it is open, and topmost ones (message boxes, hints) over it.
 // Rules: main thread. One at a time: opening it again keeps the open one. Closing goes through the
 // screen's queue (the next run), so a handler never deletes the menu under its own call.
 #include <cstdint>

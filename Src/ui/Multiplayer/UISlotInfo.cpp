@@ -128,6 +128,9 @@ void UISlotInfo::refresh() {
   if (!IsBuilt()) return;
   const bool host = isHostView();
   const bool empty = m_zPlayer.empty();
+  // The status list and the nick share the row's place: a row shows its status until a player
+  // takes it, then the player's name alone (a taken row's status is not the host's to change).
+  SetWindowShown(m_cbSlotStatus, empty);
   SetWindowEnabled(m_cbSlotStatus, empty && host);
   const int32_t status = host ? SelectedStatus() : getRemoteStatus();
   if (status != kSlotStatusNone && SelectByData(m_cbSlotStatus, status, false)) m_nStatus = status;

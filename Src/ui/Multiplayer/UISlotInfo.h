@@ -5,7 +5,8 @@
 // applies nothing itself: what the user changes goes out through its request operations, which a
 // network's row class passes on, and the row shows the outcome when the stage data comes back
 // (refresh). Which controls show, and which are enabled, follows the local user's role (host or
-// not), whether the row is the local player's own, and the row's state.
+// not), whether the row is the local player's own, and the row's state: a free, closed or
+// computer row shows its status list, a row a player holds the player's nick in its place.
 // Statuses are those of GameTypes.h; 5 (none) is never selected. A row with status 0 and a player
 // id holds a player; status 0 without one is free.
 // Rules: main thread only. The control pointers are null until onGUICreate found them all; a

@@ -52,6 +52,38 @@ TEST_F(WindowTreeTest, ATopmostChildStaysLastAsOthersAreAdded) {
   EXPECT_EQ(ChildNames(*root), (std::vector<std::u16string>{u"front", u"a", u"b", u"top"}));
 }
 
+// A raised child (a menu over a battle's windows) stays over ordinary siblings added after it and
+// under topmost ones, however they come; it is drawn and hit in that order.
+TEST_F(WindowTreeTest, ARaisedChildStaysOverLaterOrdinaryChildrenAndUnderTopmostOnes) {
+  TestWin* top = Win(u"top", {0, 0, 10, 10});
+  top->ModifyFlags(XWin::kTopmost, 0);
+  Win(u"a", {0, 0, 10, 10});
+  // Raised once linked, as a screen built under its parent is.
+  TestWin* menu = Win(u"menu", {0, 0, 10, 10});
+  menu->ModifyFlags(XWin::kRaised, 0);
+  TestWin* title = Win(u"title", {0, 0, 10, 10});
+  auto* second = new TestWin(nullptr, u"raised", {20, 0, 30, 10}, &log);
+  second->ModifyFlags(XWin::kRaised, 0);
+  root->AddChild(second);
+  auto* box = new TestWin(nullptr, u"box", {20, 0, 30, 10}, &log);
+  box->ModifyFlags(XWin::kTopmost, 0);
+  root->AddChild(box);
+  Win(u"b", {0, 0, 10, 10});
+  EXPECT_EQ(ChildNames(*root),
+            (std::vector<std::u16string>{u"a", u"title", u"b", u"menu", u"raised", u"top", u"box"}));
+  EXPECT_EQ(root->HitTest({5, 5}), top);
+  top->Destroy();
+  EXPECT_EQ(root->HitTest({5, 5}), menu) << "over the ordinary windows made after it";
+  EXPECT_EQ(root->HitTest({25, 5}), box);
+  // Linked again at the end, an ordinary window still goes under the raised run.
+  root->RemoveChild(title);
+  root->AddChild(title);
+  log.clear();
+  root->onDraw();
+  EXPECT_EQ(log, (std::vector<std::string>{"a.onDraw", "b.onDraw", "title.onDraw", "menu.onDraw", "raised.onDraw",
+                                           "box.onDraw"}));
+}
+
 TEST_F(WindowTreeTest, ARectangleGivenWithAParentIsRelativeAndMovesWithIt) {
   XWin* panel = Win(u"panel", {100, 50, 300, 250});
   XWin* button = Win(u"button", {10, 20, 60, 40}, panel);

@@ -25,6 +25,7 @@
 // only records its draws: the tests are skipped then (failed with CI=true).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -110,7 +111,9 @@ class PlayedMission : public testing::Test {
   // "game start" (the script then drives the menus itself).
   enum class From { Mission, BattleStart, Menu };
   // Plays the script (input steps, one a line) in a fresh game folder; `startup` are console
-  // lines run before the battle starts; `switches` are the program's besides -cheats=1;
+  // lines run before the battle starts; `switches` are the program's besides -cheats=1 (switches
+  // that name "-console=1" stand in its place: the console's switch alone leaves the network
+  // pages open, which the cheats close);
   // `executable` the program run (`fieldrun` or `fieldrun_DX10`); `prepare`, when given, changes
   // the game folder before the run (an empty result, or the failure). Sets the suite's outcome,
   // which SetUp checks.
@@ -130,7 +133,9 @@ class PlayedMission : public testing::Test {
     if (!state.failure.empty()) return;
     {
       const UserFolders user(state.folder);
-      std::vector<std::string> arguments{"-cheats=1"};
+      const bool console = std::find(switches.begin(), switches.end(), "-console=1") != switches.end();
+      std::vector<std::string> arguments;
+      if (!console) arguments.push_back("-cheats=1");
       arguments.insert(arguments.end(), switches.begin(), switches.end());
       test::ChildProcess program(state.folder + "/" + executable, arguments, test::ChildProcess::Redirects{});
       state.exit = program.Wait(std::chrono::seconds(240));

@@ -4,7 +4,9 @@
 //   holds. Everything the window draws stays inside its panel across the top of the screen: the
 //   menu below it is the same pixel for pixel as before the window opened, and the panel's rows
 //   show the newest output just above the command line;
-// - the credits page: its running text stands centred in the text's frame, every line.
+// - the credits page: its running text stands centred in the text's frame, every line;
+// - the in-game menu (Escape in the sample mission, From::Mission) over the HUD's windows: the
+//   first objective's title, made while the menu is open, flies in under the menu's page.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -110,6 +112,45 @@ TEST_F(ProgramMenuWindowsTest, TheCreditsLinesStandCentredInTheirFrame) {
         << ".." << frame[2];
   }
   EXPECT_GE(whole, 3) << "whole lines of text in the frame";
+}
+
+class ProgramIngameMenuOverHudTest : public test::PlayedMission {
+ public:
+  static void SetUpTestSuite() {
+    // Escape before the first objective's title comes; it comes while the menu is open (and
+    // stays, the battle paused). Shots with the menu open, and a moment after Escape closed it.
+    Play("objective 1\n" + kEscape + "objective 1 until flying\nwindow UIObjectiveVisualizer\nframes 20\n"
+         "shot covered.dds\n" + kEscape + "frames 5\nwindow UIObjectiveVisualizer\nshot uncovered.dds\n");
+  }
+
+ protected:
+  static inline const std::string kEscape = "key 41 down\nframes 1\nkey 41 up\n";
+};
+
+TEST_F(ProgramIngameMenuOverHudTest, AnObjectivesTitleMadeWhileTheMenuIsOpenStaysUnderIt) {
+  const std::vector<std::string> objective = Records("objective 1 ");
+  ASSERT_GE(objective.size(), 2u);
+  EXPECT_EQ(objective[0].rfind("objective 1 hidden", 0), 0u) << objective[0];
+  const std::vector<std::string> log = LogLines("");
+  const auto at = [&](const std::string& prefix) {
+    return std::find_if(log.begin(), log.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+  };
+  EXPECT_LT(at("UIIngameMenu: open"), at("input_script: objective 1 flying")) << "the title came after the menu";
+  const std::vector<std::string> places = Records("window UIObjectiveVisualizer at");
+  ASSERT_EQ(places.size(), 2u);
+  EXPECT_EQ(places[0], places[1]) << "the title waits in its place";
+  const std::array<int, 4> title = WindowRect("UIObjectiveVisualizer");
+  ASSERT_GT(title[2] - title[0], 100);
+  // The title's warm text colour; the menu's page there is dark with grey and white text.
+  const auto warm = [](const std::array<int, 3>& c) { return c[0] >= 150 && c[1] >= 120 && c[0] - c[2] >= 40; };
+  const auto titlePixels = [&](const char* name) {
+    const auto shot = Shot(name);
+    if (!shot) ADD_FAILURE() << "no shot " << name;
+    const auto r = [](int v) { return static_cast<uint32_t>(v); };
+    return shot ? shot->Count(r(title[0]), r(title[1]), r(title[2]), r(title[3]), warm) : -1;
+  };
+  EXPECT_EQ(titlePixels("covered.dds"), 0) << "the title drew over the menu";
+  EXPECT_GT(titlePixels("uncovered.dds"), 100) << "the title shows once the menu is closed";
 }
 
 }  // namespace

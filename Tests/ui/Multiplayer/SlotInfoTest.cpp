@@ -53,14 +53,15 @@ TEST_F(SlotInfoTest, ControlsFollowTheRoleAndTheRowsState) {
     int32_t row;
     const char* controls;
   } cases[] = {
-      {"h", 0, "status race+ ready nick"},              // the host's own row
-      {"h", 1, "status race change kick ready nick"},   // another player's: kick, swap offer
-      {"h", 2, "status+ race+"},                        // a computer: its race is the host's
-      {"h", 3, "status+ change"},                       // free
-      {"a", 0, "status race change ready nick"},        // another player's: no kick on a client
-      {"a", 1, "status race+ ready nick"},              // own
-      {"a", 2, "status race"},                          // a computer: its race shown only
-      {"a", 3, "status change"},                        // free: only the move
+      // A player's row shows the nick in the status list's place, never both.
+      {"h", 0, "race+ ready nick"},              // the host's own row
+      {"h", 1, "race change kick ready nick"},   // another player's: kick, swap offer
+      {"h", 2, "status+ race+"},                 // a computer: its race is the host's
+      {"h", 3, "status+ change"},                // free
+      {"a", 0, "race change ready nick"},        // another player's: no kick on a client
+      {"a", 1, "race+ ready nick"},              // own
+      {"a", 2, "status race"},                   // a computer: its race shown only
+      {"a", 3, "status change"},                 // free: only the move
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.copy) + " row " + std::to_string(c.row));
@@ -68,6 +69,10 @@ TEST_F(SlotInfoTest, ControlsFollowTheRoleAndTheRowsState) {
   }
   EXPECT_EQ(Row("a", 0)->GetNickLabel()->GetText(), u"Hosting");
   EXPECT_EQ(Row("a", 2)->GetStatusList()->GetSelectedData(), 3) << "the host's status reached the client";
+  // The row a player leaves is free again: its status list comes back in the nick's place.
+  stage->Leave("a");
+  stage->Settle();
+  EXPECT_EQ(Controls(Row("h", 1)), "status+ change");
 }
 
 // A row fills its status and race lists itself: the first entries its lists select are no

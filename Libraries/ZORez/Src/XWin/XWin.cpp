@@ -172,17 +172,19 @@ void XWin::LinkChild(XWin* child, bool atEnd) {
     m_childOrder.push_back(child);
     return;
   }
-  // Before the run of topmost children at the end.
+  // Before the runs at the end that stay over it: the topmost children, and the raised ones too
+  // for an ordinary child.
+  const uint32_t over = child->HasFlag(kRaised) ? kTopmost : kTopmost | kRaised;
   auto it = m_children.end();
-  size_t topmost = 0;
+  size_t after = 0;
   while (it != m_children.begin()) {
     auto before = std::prev(it);
-    if (!(*before)->HasFlag(kTopmost)) break;
+    if (!(*before)->HasFlag(over)) break;
     it = before;
-    ++topmost;
+    ++after;
   }
   child->m_place = m_children.insert(it, child);
-  m_childOrder.insert(m_childOrder.end() - static_cast<std::ptrdiff_t>(topmost), child);
+  m_childOrder.insert(m_childOrder.end() - static_cast<std::ptrdiff_t>(after), child);
 }
 
 size_t XWin::IndexOfChild(const XWin* child) const {

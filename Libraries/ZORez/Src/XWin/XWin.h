@@ -71,6 +71,7 @@ class alignas(64) XWin : public virtual kvEventer {
     kDisabled = 0x400,       // skipped by hit testing, cannot take focus
     kChildrenChanged = 0x800,
     kMuted = 0x1000,         // controls post no change or click events
+    kRaised = 0x2000,        // stays after all siblings that are neither raised nor topmost
   };
 
   // Takes the next id; an empty name becomes "XWin" and four digits of the id. With a parent the
@@ -232,8 +233,10 @@ class alignas(64) XWin : public virtual kvEventer {
   // it in a static as it changes, so that asking is one load.
   kvGUIRenderer* GetRenderer() const { return s_rootRenderer.load(std::memory_order_relaxed); }
 
-  // Links the child at the end (before the topmost run unless it is topmost itself) or, with
-  // atEnd false, at the front; sets its parent and, without an active child, picks one.
+  // Links the child at the end or, with atEnd false, at the front; sets its parent and, without an
+  // active child, picks one. The end has three runs, each after the one before: ordinary children,
+  // raised ones (a screen that covers its ordinary siblings while it is shown, as a menu over a
+  // battle's windows), topmost ones (message boxes, hints, drop lists); a child goes last in its run.
   void InsertChild(XWin* child, bool atEnd);
   // Unlinks the child (null does nothing); see the window tree's focus rules.
   void RemoveChild(XWin* child);
