@@ -88,9 +88,10 @@ class ProgramSurvivalPageTest : public test::PlayedMission {
     Play("wait btn_OnFrontSurvival\nwindow btn_OnFrontSurvival\n" + kClick +
              "wait btnStartSurvival\nframes 10\nshot survival_page.dds\ntext lbMissionDescription\ntext EasyValue\n"
              "window sprMissionSprite\nwindow btnStartSurvival\n" + kClick +
-             // The briefing: the time held out, then the battle's statistics.
+             // The briefing: the time held out, then the battle's statistics (its two tables).
              "battle 0\nwait btnNext\nframes 5\nwindow btnNext\n" + kClick +
-             "frames 30\nwindow btnNext\n" + kClick +
+             "frames 30\nshot survival_statistics.dds\ntext lbKilledTitle\ntext lbDeployedTitle\nwindow lbKilledTitle\n"
+             "window lbDeployedTitle\nwindow btnNext\n" + kClick +
              "wait btnStartSurvival\nframes 10\ntext EasyValue\ntext NormalValue\n",
          "", From::Menu);
   }
@@ -120,6 +121,25 @@ TEST_F(ProgramSurvivalPageTest, TheStartButtonStartsTheSampleSurvivalWithTheComp
   ASSERT_EQ(init.size(), 1u);
   EXPECT_NE(init[0].find(" 1:ai"), std::string::npos) << init[0];
   EXPECT_EQ(LogLines("sample_survival: the allies have no company left").size(), 1u);
+}
+
+// The statistics' two tables hold a row per player with the same columns: each is captioned, the
+// caption drawn above its rows (they stood there without one, alike but for their numbers).
+TEST_F(ProgramSurvivalPageTest, TheStatisticsCaptionTheirTablesOfDestroyedAndDeployedUnits) {
+  EXPECT_EQ(Records("text lbKilledTitle"), std::vector<std::string>{"text lbKilledTitle: Units destroyed"});
+  EXPECT_EQ(Records("text lbDeployedTitle"), std::vector<std::string>{"text lbDeployedTitle: Units deployed"});
+  const auto shot = Shot("survival_statistics.dds");
+  ASSERT_TRUE(shot.has_value());
+  for (const char* caption : {"lbKilledTitle", "lbDeployedTitle"}) {
+    const std::array<int, 4> r = WindowRect(caption);
+    ASSERT_TRUE(r[2] > r[0] && r[3] > r[1]) << caption;
+    // The letters: light grey on the page's dark background.
+    const int letters = shot->Count(r[0], r[1], r[2], r[3], [](const std::array<int, 3>& c) {
+      return c[0] > 120 && c[1] > 120 && c[2] > 120;
+    });
+    EXPECT_GT(letters, 40) << caption;
+  }
+  EXPECT_LT(WindowRect("lbKilledTitle")[3], WindowRect("lbDeployedTitle")[1]) << "one caption a table";
 }
 
 TEST_F(ProgramSurvivalPageTest, AfterTheBattleThePageShowsTheTimeHeldOutAsTheBestTimeOfItsDifficulty) {
