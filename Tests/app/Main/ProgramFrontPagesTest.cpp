@@ -1,6 +1,7 @@
 // The tutorial and survival pages of the real program's main menu, played from the menu by input
 // scripts (test::PlayedMission, From::Menu): a click on each page's item shows the page with the
 // sample's mission (its texts, its picture), and its start button starts that battle. The
+// tutorial's tasks are played through to its end, the page then stamping it complete. The
 // survival battle runs to its end (the allies' riflemen fall at about 29 s), the end screens go by
 // and the page, shown again by the menu, holds the time held out as the best time of the
 // difficulty played, in the long form.
@@ -22,7 +23,13 @@ class ProgramTutorialPageTest : public test::PlayedMission {
              "wait btnStartMission\nframes 10\nshot tutorial_page.dds\ntext lbMissionTitle\ntext lbMissionDescription\n"
              "window sprMissionSprite\nwindow frontpages_environment\nwindow lbMissionDescription\nwindow btnStartMission\n" +
              kClick +
-             "wait tutorTaskPanel\nbattle 2500\ntext lbTextTutorial\n",
+             "wait tutorTaskPanel\nbattle 2500\ntext lbTextTutorial\n"
+             // The tasks played through: Next, a move order for the riflemen, Next on the last task;
+             // the briefing, then the page again.
+             "frames 3\nwindow btNext\n" + kClick + "frames 5\nstill\npoint own 0\n" + kClick +
+             "mouse 400 430\nframes 3\npress right\nframes 2\nrelease right\nbattle +3000\nwindow btNext\n" + kClick +
+             "wait btnNext\nframes 20\ntext txtTitle\nwindow btnNext\n" + kClick +
+             "wait lbMissionTitle\nframes 20\nshot tutorial_done.dds\nwindow sprStampComplete\n",
          "", From::Menu);
   }
 };
@@ -47,6 +54,23 @@ TEST_F(ProgramTutorialPageTest, TheItemShowsABlockOfTheSampleTutorialWithItsText
   EXPECT_GT(green, area / 2);
   EXPECT_GT(sand, area / 20);
   for (const std::string& error : LogLines("ERROR")) ADD_FAILURE() << error;
+}
+
+// The last task's Next ends the tutorial won: the briefing says it is complete, and the page,
+// shown again, stamps the tutorial's block (the sample tutorial ran on with nothing to do, the
+// block never stamped).
+TEST_F(ProgramTutorialPageTest, TheLastTaskEndsTheTutorialAndThePageStampsItComplete) {
+  EXPECT_EQ(LogLines("sample_tutorial: the last task is done").size(), 1u);
+  EXPECT_EQ(Records("text txtTitle"), std::vector<std::string>{"text txtTitle: Tutorial complete"});
+  const std::array<int, 4> r = WindowRect("sprStampComplete");
+  ASSERT_TRUE(r[2] > r[0] && r[3] > r[1]);
+  const auto shot = Shot("tutorial_done.dds");
+  ASSERT_TRUE(shot.has_value());
+  // The stamp's red frame and bar over the block's picture.
+  const int red = shot->Count(r[0], r[1], r[2], r[3], [](const std::array<int, 3>& c) {
+    return c[0] > 150 && c[1] < 80 && c[2] < 80;
+  });
+  EXPECT_GT(red, (r[2] - r[0]) * (r[3] - r[1]) / 8);
 }
 
 TEST_F(ProgramTutorialPageTest, TheBlocksLieInsideThePageArea) {
