@@ -412,6 +412,9 @@ def main():
     # show (stretched over the screen) instead of a flat one.
     write_dds(os.path.join(loading, 'sample_mission.dds'), 128, 96, mission_picture)
     write_dds(os.path.join(loading, 'sample_skirmish.dds'), 128, 80, skirmish_picture)
+    # The resume-campaign page takes the campaign's next entry's picture from this folder too: once
+    # the campaign is won, that is the closing entry's (the campaign screen's own picture of it).
+    write_dds(os.path.join(loading, 'sample_campaign_won.dds'), 128, 96, campaign_won_picture)
     # The allied campaign's picture on the new-campaign page (128 x 96, drawn at its size): a field
     # in green with the two roads of its crossroads in sand.
     pages = os.path.join(gui, '..', 'UIMain', 'FrontPages')

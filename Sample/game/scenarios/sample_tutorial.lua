@@ -6,7 +6,8 @@
 -- 1. the task to read, with the rifle company's icon; it ends with the panel's Next button;
 -- 2. the task to move the company, which it selects; it ends by itself once the player gives a move order (the
 --    tutorial HUD reports every move and rotate order to this script before it goes);
--- 3. the last task, which the Next button ends: the panel then hides.
+-- 3. the last task, which the Next button ends: the panel then hides and the tutorial is won, so
+--    that the briefing says it is complete and the tutorial page stamps it.
 -- Each step says when it starts, and the script says each order it hears of.
 
 local kAllies = 0
@@ -42,7 +43,11 @@ local kSteps = {
   { description = "SAMPLE_TUTORIAL_READ", icon = "texture:data\\GUI\\game\\unit_icons\\RifleSquad.dds, mode:none, src-rect:0|0|48|48", Init = Started },
   { description = "SAMPLE_TUTORIAL_MOVE", Init = SelectRiflemen,
     Check = function(self, helper) return tutorial.moves > 0 end },
-  { description = "SAMPLE_TUTORIAL_DONE", Init = Started },
+  { description = "SAMPLE_TUTORIAL_DONE", Init = Started,
+    Clear = function(self, helper)
+      helper:Echo("sample_tutorial: the last task is done")
+      helper.MOB:Win(kAllies)
+    end },
 }
 
 function LogicMain(combatantId, firstRun)

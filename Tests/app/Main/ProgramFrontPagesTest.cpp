@@ -1,6 +1,7 @@
 // The tutorial and survival pages of the real program's main menu, played from the menu by input
 // scripts (test::PlayedMission, From::Menu): a click on each page's item shows the page with the
 // sample's mission (its texts, its picture), and its start button starts that battle. The
+// tutorial's tasks are played through to its end, the page then stamping it complete. The
 // survival battle runs to its end (the allies' riflemen fall at about 29 s), the end screens go by
 // and the page, shown again by the menu, holds the time held out as the best time of the
 // difficulty played, in the long form.
@@ -22,7 +23,13 @@ class ProgramTutorialPageTest : public test::PlayedMission {
              "wait btnStartMission\nframes 10\nshot tutorial_page.dds\ntext lbMissionTitle\ntext lbMissionDescription\n"
              "window sprMissionSprite\nwindow frontpages_environment\nwindow lbMissionDescription\nwindow btnStartMission\n" +
              kClick +
-             "wait tutorTaskPanel\nbattle 2500\ntext lbTextTutorial\n",
+             "wait tutorTaskPanel\nbattle 2500\ntext lbTextTutorial\n"
+             // The tasks played through: Next, a move order for the riflemen, Next on the last task;
+             // the briefing, then the page again.
+             "frames 3\nwindow btNext\n" + kClick + "frames 5\nstill\npoint own 0\n" + kClick +
+             "mouse 400 430\nframes 3\npress right\nframes 2\nrelease right\nbattle +3000\nwindow btNext\n" + kClick +
+             "wait btnNext\nframes 20\ntext txtTitle\nwindow btnNext\n" + kClick +
+             "wait lbMissionTitle\nframes 20\nshot tutorial_done.dds\nwindow sprStampComplete\n",
          "", From::Menu);
   }
 };
@@ -47,6 +54,23 @@ TEST_F(ProgramTutorialPageTest, TheItemShowsABlockOfTheSampleTutorialWithItsText
   EXPECT_GT(green, area / 2);
   EXPECT_GT(sand, area / 20);
   for (const std::string& error : LogLines("ERROR")) ADD_FAILURE() << error;
+}
+
+// The last task's Next ends the tutorial won: the briefing says it is complete, and the page,
+// shown again, stamps the tutorial's block (the sample tutorial ran on with nothing to do, the
+// block never stamped).
+TEST_F(ProgramTutorialPageTest, TheLastTaskEndsTheTutorialAndThePageStampsItComplete) {
+  EXPECT_EQ(LogLines("sample_tutorial: the last task is done").size(), 1u);
+  EXPECT_EQ(Records("text txtTitle"), std::vector<std::string>{"text txtTitle: Tutorial complete"});
+  const std::array<int, 4> r = WindowRect("sprStampComplete");
+  ASSERT_TRUE(r[2] > r[0] && r[3] > r[1]);
+  const auto shot = Shot("tutorial_done.dds");
+  ASSERT_TRUE(shot.has_value());
+  // The stamp's red frame and bar over the block's picture.
+  const int red = shot->Count(r[0], r[1], r[2], r[3], [](const std::array<int, 3>& c) {
+    return c[0] > 150 && c[1] < 80 && c[2] < 80;
+  });
+  EXPECT_GT(red, (r[2] - r[0]) * (r[3] - r[1]) / 8);
 }
 
 TEST_F(ProgramTutorialPageTest, TheBlocksLieInsideThePageArea) {
@@ -88,9 +112,10 @@ class ProgramSurvivalPageTest : public test::PlayedMission {
     Play("wait btn_OnFrontSurvival\nwindow btn_OnFrontSurvival\n" + kClick +
              "wait btnStartSurvival\nframes 10\nshot survival_page.dds\ntext lbMissionDescription\ntext EasyValue\n"
              "window sprMissionSprite\nwindow btnStartSurvival\n" + kClick +
-             // The briefing: the time held out, then the battle's statistics.
+             // The briefing: the time held out, then the battle's statistics (its two tables).
              "battle 0\nwait btnNext\nframes 5\nwindow btnNext\n" + kClick +
-             "frames 30\nwindow btnNext\n" + kClick +
+             "frames 30\nshot survival_statistics.dds\ntext lbKilledTitle\ntext lbDeployedTitle\nwindow lbKilledTitle\n"
+             "window lbDeployedTitle\nwindow btnNext\n" + kClick +
              "wait btnStartSurvival\nframes 10\ntext EasyValue\ntext NormalValue\n",
          "", From::Menu);
   }
@@ -120,6 +145,25 @@ TEST_F(ProgramSurvivalPageTest, TheStartButtonStartsTheSampleSurvivalWithTheComp
   ASSERT_EQ(init.size(), 1u);
   EXPECT_NE(init[0].find(" 1:ai"), std::string::npos) << init[0];
   EXPECT_EQ(LogLines("sample_survival: the allies have no company left").size(), 1u);
+}
+
+// The statistics' two tables hold a row per player with the same columns: each is captioned, the
+// caption drawn above its rows (they stood there without one, alike but for their numbers).
+TEST_F(ProgramSurvivalPageTest, TheStatisticsCaptionTheirTablesOfDestroyedAndDeployedUnits) {
+  EXPECT_EQ(Records("text lbKilledTitle"), std::vector<std::string>{"text lbKilledTitle: Units destroyed"});
+  EXPECT_EQ(Records("text lbDeployedTitle"), std::vector<std::string>{"text lbDeployedTitle: Units deployed"});
+  const auto shot = Shot("survival_statistics.dds");
+  ASSERT_TRUE(shot.has_value());
+  for (const char* caption : {"lbKilledTitle", "lbDeployedTitle"}) {
+    const std::array<int, 4> r = WindowRect(caption);
+    ASSERT_TRUE(r[2] > r[0] && r[3] > r[1]) << caption;
+    // The letters: light grey on the page's dark background.
+    const int letters = shot->Count(r[0], r[1], r[2], r[3], [](const std::array<int, 3>& c) {
+      return c[0] > 120 && c[1] > 120 && c[2] > 120;
+    });
+    EXPECT_GT(letters, 40) << caption;
+  }
+  EXPECT_LT(WindowRect("lbKilledTitle")[3], WindowRect("lbDeployedTitle")[1]) << "one caption a table";
 }
 
 TEST_F(ProgramSurvivalPageTest, AfterTheBattleThePageShowsTheTimeHeldOutAsTheBestTimeOfItsDifficulty) {

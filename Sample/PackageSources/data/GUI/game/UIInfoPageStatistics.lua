@@ -83,11 +83,15 @@ function InitCampaignMissionStatistics(window)
   missionPage(window, true)
 end
 
+-- Each table has its caption above its rows: both show a row per player with the same columns,
+-- which alone would not tell the units a player destroyed from those the player brought.
 function InitMultiplayerStatistics(window)
   page(window)
-  for index, name in ipairs({ "Killed", "Deployed" }) do
+  for index, entry in ipairs({ { "Killed", "Units destroyed" }, { "Deployed", "Units deployed" } }) do
+    local name = entry[1]
     local frame = make(window, "XWin", name, { left = 16, top = 40 + (index - 1) * 220, width = 460, height = 210 })
-    make(frame, "Container", "RowStorage", { left = 0, top = 0, width = 460, height = 210, direction = "bottom" })
+    label(frame, "lb" .. name .. "Title", { left = 20, top = 0, width = 440, height = 20, text = entry[2] })
+    make(frame, "Container", "RowStorage", { left = 0, top = 22, width = 460, height = 188, direction = "bottom" })
   end
 end
 
