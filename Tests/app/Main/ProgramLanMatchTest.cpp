@@ -59,6 +59,24 @@ struct Copy {
 class ProgramLanMatchTest : public testing::Test {
  public:
   static void SetUpTestSuite() {
+    std::string scripts[2];
+    for (int i = 0; i < 2; ++i) {
+      const std::string match = ReadText(std::string(FIELDRUN_LAN_MATCH_SCRIPTS) + "/" + kRoles[i] + ".txt");
+      if (match.empty()) {
+        Shared() = State{};
+        Shared().failure = std::string("no script ") + kRoles[i] + ".txt";
+        return;
+      }
+      scripts[i] = match + kMarchToTheOutcome[i] + kNextToTheNetworkPage;
+    }
+    PlayCopies(scripts, true);
+  }
+
+ protected:
+  // Plays the host's and the guest's script (main menu on) in two copies at once, the host first;
+  // with rememberDuel the host's profile holds one against one from an earlier game. Sets the
+  // suite's state, which SetUp checks.
+  static void PlayCopies(const std::string (&scripts)[2], bool rememberDuel) {
     State& state = Shared();
     state = State{};
     std::string why;
@@ -69,20 +87,15 @@ class ProgramLanMatchTest : public testing::Test {
     const test::LanPortsLock lanPorts;  // the copies' ports and browsing on 127.0.0.1 are the machine's
     std::unique_ptr<test::ChildProcess> programs[2];
     for (int i = 0; i < 2; ++i) {
-      const std::string match = ReadText(std::string(FIELDRUN_LAN_MATCH_SCRIPTS) + "/" + kRoles[i] + ".txt");
-      if (match.empty()) {
-        state.failure = std::string("no script ") + kRoles[i] + ".txt";
-        return;
-      }
-      const std::string script = match + kMarchToTheOutcome[i] + kNextToTheNetworkPage;
       Copy& copy = state.copies[i];
-      copy.folder = test::PlayedMission::MakeGameFolder(script, "", test::PlayedMission::From::Menu, state.failure);
+      copy.folder = test::PlayedMission::MakeGameFolder(scripts[i], "", test::PlayedMission::From::Menu, state.failure);
       if (copy.folder.empty()) return;
       const test::PlayedMission::UserFolders user(copy.folder);
       // The host remembers one against one from an earlier game, so its stage opens on the duel
-      // (a person picks it in the game type list; the script's clicks into that list were not
-      // reliable).
-      if (i == 0 && !kv::kvProfile().WriteInt(kv::kvString(u"UIMultiplayer_HostPage"), kv::kvString(u"GameType"), 0)) {
+      // (a person picks it in the game type list; the list takes no click for the moment after
+      // each accepted change, which the script's frames do not wait out on the wall clock).
+      if (i == 0 && rememberDuel &&
+          !kv::kvProfile().WriteInt(kv::kvString(u"UIMultiplayer_HostPage"), kv::kvString(u"GameType"), 0)) {
         state.failure = "the host's profile could not be written";
         return;
       }
@@ -124,7 +137,6 @@ class ProgramLanMatchTest : public testing::Test {
       if (!copy.folder.empty()) std::filesystem::remove_all(copy.folder, error);
   }
 
- protected:
   static constexpr const char* kRoles[2] = {"host", "guest"};
   static constexpr const char* kNicks[2] = {"Anna", "Bert"};
   static constexpr const char* kPortRecord = "gs::appNetLayerGT2::Open: port ";
@@ -404,6 +416,39 @@ TEST_F(ProgramLanMatchTest, TheMessengersButtonLeavesTheBattlesScreensAndComesBa
     EXPECT_EQ(under[3], kButton) << copy->folder << ": back on the network page";
     EXPECT_TRUE(Logged(*copy, "input_script: wait bodyMessenger: shown")) << copy->folder << ": the button opened it";
   }
+}
+
+// The guest's list of games, one row a stage, while the host holds a stage of two against two
+// (the game type a new host starts with): the map's caption is longer than its column, and is cut
+// before an ellipsis where the column ends, not drawn over the players column after it (before,
+// "Two against two on the sample field" ran through the host's "1 / 4").
+class ProgramLanListTest : public ProgramLanMatchTest {
+ public:
+  static void SetUpTestSuite() {
+    const std::string click = "frames 2\npress left\nframes 1\nrelease left\n";
+    const std::string toThePage = "boxes\nwait btn_OnFrontLANGame enabled\nwindow btn_OnFrontLANGame\n" + click +
+                                  "wait btnStartLANGame enabled\nwindow btnStartLANGame\n" + click +
+                                  "wait btnStageCreate enabled\n";
+    const std::string scripts[2] = {
+        toThePage + "wait lblNickname text Bert\nframes 5\nwindow btnStageCreate\n" + click +
+            "wait btnStart\nframes 600\n",
+        toThePage + "wait lblType text 2 vs 2\nframes 20\nshot list.dds\n"};
+    PlayCopies(scripts, false);
+  }
+};
+
+TEST_F(ProgramLanListTest, AMapCaptionLongerThanItsColumnStopsBeforeThePlayersColumn) {
+  EXPECT_TRUE(Logged(Guest(), "input_script: wait lblType: shown, 2 vs 2")) << Tail(Guest().log);
+  const std::optional<Picture> shot = Shot(Guest(), "list.dds");
+  ASSERT_TRUE(shot.has_value()) << Guest().folder;
+  ASSERT_EQ(shot->Width(), 1024u);
+  // The host's stage is the list's second row (under the row of a new game), 58..72; the map's
+  // column ends at x 419 and the players' text ("1 / 4") begins at 426. White text pixels just
+  // before and in that gap belong to a caption that overran its column.
+  const auto white = [](const std::array<int, 3>& c) { return std::min({c[0], c[1], c[2]}) >= 150; };
+  EXPECT_LE(shot->Count(415, 58, 425, 72, white), 4) << "the caption reaches into the players column";
+  EXPECT_GE(shot->Count(276, 58, 415, 72, white), kTextPixels) << "the caption's start is drawn";
+  EXPECT_GE(shot->Count(425, 58, 470, 72, white), 20) << "the players column is drawn";
 }
 
 }  // namespace

@@ -39,19 +39,27 @@ local function Page(page, stagesType, playersType)
   end
 end
 
+-- A row's column: one line that keeps to its rectangle, a longer text (a game's name, a map's
+-- caption, a nick) cut before an ellipsis rather than drawn over the next column.
+local function Column(row, name, props)
+  props.layout = "fixed"
+  props.use_ellipsis = 1
+  return Control(row, "Label", name, props)
+end
+
 local function StageRow(row)
   InitObject(row, { sprite_selected = back, sprite_over = back, text_color_normal = 0xFFFFFF, text_color_selected = 0xFFDCA4 })
-  Control(row, "Label", "lblName", { left = 24, top = 2, width = 200, height = 20 })
+  Column(row, "lblName", { left = 24, top = 2, width = 200, height = 20 })
   Control(row, "Sprite", "sprPlaying", { left = 4, top = 4, width = 16, height = 16, sprite = playing, visible = 0 })
-  Control(row, "Label", "lblType", { left = 230, top = 2, width = 90, height = 20 })
-  Control(row, "Label", "lblMap", { left = 324, top = 2, width = 180, height = 20 })
-  Control(row, "Label", "lblPlayers", { left = 508, top = 2, width = 60, height = 20 })
-  Control(row, "Label", "lblPing", { left = 572, top = 2, width = 50, height = 20 })
+  Column(row, "lblType", { left = 230, top = 2, width = 90, height = 20 })
+  Column(row, "lblMap", { left = 324, top = 2, width = 180, height = 20 })
+  Column(row, "lblPlayers", { left = 508, top = 2, width = 60, height = 20 })
+  Column(row, "lblPing", { left = 572, top = 2, width = 50, height = 20 })
 end
 
 local function PlayerRow(row)
   Control(row, "Sprite", "sprPlaying", { left = 4, top = 3, width = 16, height = 16, sprite = playing, visible = 0 })
-  Control(row, "Label", "lblNickname", { left = 24, top = 2, width = 120, height = 18, text_color = 0xFFFFFFFF })
+  Column(row, "lblNickname", { left = 24, top = 2, width = 120, height = 18, text_color = 0xFFFFFFFF })
 end
 
 function InitUINetworkLAN(page)
