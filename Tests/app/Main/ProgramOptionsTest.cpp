@@ -6,7 +6,9 @@
 // the next screenshot's size; the video pane's, applied and left unanswered, comes back after the
 // revert dialog's 15 s; applied and kept with the dialog's Keep, it stays past them. And the sound
 // pane's device list wide enough for the device's name.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -132,6 +134,33 @@ TEST_F(ProgramVideoOptionsTest, TheQuickResolutionChangesTheModeAndTheNextScreen
   EXPECT_EQ(after->Height(), static_cast<uint32_t>(height));
   EXPECT_FALSE(LogLines("Fill controls on DeviceEvent.").empty() && LogLines("Fill controls on Resize message.").empty());
   for (const std::string& line : LogLines("ERROR")) EXPECT_EQ(line.find("control not found"), std::string::npos) << line;
+}
+
+// The chosen item of a combo box of the front pages is written in the page's label font, in the
+// middle of its field: the text's ink is as tall as a label's and centred on the field's height.
+TEST_F(ProgramVideoOptionsTest, TheComboBoxsChoiceIsWrittenInThePagesFontInTheMiddleOfItsField) {
+  const auto before = Shot("before.dds");
+  ASSERT_TRUE(before) << ProgramOptionsTest::Log();
+  const std::array<int, 4> combo = WindowRect("q_edtGROption_DisplayModes");
+  const int height = combo[3] - combo[1];
+  ASSERT_GT(height, 10);
+  // Rows of the field (left of the drop button, square as the field is high) with the text's
+  // near-white ink.
+  int first = -1, last = -1;
+  for (int y = combo[1]; y < combo[3]; ++y) {
+    for (int x = combo[0] + 3; x < combo[2] - height; ++x) {
+      const std::array<int, 3> c = before->Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+      if (std::min({c[0], c[1], c[2]}) > 170) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+    }
+  }
+  ASSERT_GE(first, 0) << "the choice is written";
+  EXPECT_GE(last - first + 1, 10) << "ink rows " << first << ".." << last << ": smaller than the page's labels";
+  const double middle = (first + last) / 2.0, fieldMiddle = (combo[1] + combo[3] - 1) / 2.0;
+  EXPECT_LE(std::abs(middle - fieldMiddle), 1.5) << "the text's middle " << middle << ", the field's " << fieldMiddle;
 }
 
 }  // namespace

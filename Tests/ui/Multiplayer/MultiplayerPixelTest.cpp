@@ -657,6 +657,21 @@ TEST_F(MessengerPixelTest, AFriendsRowShowsTheOnlineIcon) {
   EXPECT_TRUE(Near(middle, 0x3CC846)) << std::hex << middle << ": the online frame's green disc";
 }
 
+// The caption of the closed messenger's button is drawn inside the button: beside it, over its
+// rows, the page shows through untouched.
+TEST_F(MessengerPixelTest, TheClosedMessengersButtonHoldsItsWholeCaption) {
+  kv::XWin* open = Named(u"btnMaximize");
+  ASSERT_NE(open, nullptr);
+  const kv::XRect button = open->GetRect();
+  const std::shared_ptr<platform::d3d9::Surface> copy = Frames(2);
+  constexpr int32_t kStrip = 10;
+  for (const kv::XRect& beside : {kv::XRect{button.left - kStrip, button.top, button.left, button.bottom},
+                                  kv::XRect{button.right, button.top, button.right + kStrip, button.bottom}}) {
+    const int32_t area = (beside.right - beside.left) * (beside.bottom - beside.top);
+    EXPECT_EQ(CountNear(copy, beside, kGreen), area) << "the caption spills out of the button at x " << beside.left;
+  }
+}
+
 TEST_F(MessengerPixelTest, TheIndicatorLightsOverTheClosedMessengersButtonAndGoesWhenOpened) {
   kv::XWin* open = Named(u"btnMaximize");
   ASSERT_NE(open, nullptr);

@@ -7,11 +7,21 @@
 FRONT_SCALE = 1.6
 
 local geometry = { left = true, top = true, width = true, height = true, step_y = true, medal_distance_x = true }
+local labelSize = 19
 local fonts = {
-  Label = "face:Arial, size:19",
+  Label = "face:Arial, size:" .. labelSize,
   Edit = "face:Arial, size:20",
   TextButton = "face:Arial, size:22, weight:700",
 }
+-- A combo box's field shows its choice as the page's labels show their texts, in the middle of the
+-- field's height (a line of the font is about 1.2 times its size); the skin's field font is the HUD's.
+local lineHeight = math.floor(labelSize * 1.2 + 0.5)
+local function comboField(out)
+  if out.edit_text_font == nil then out.edit_text_font = fonts.Label end
+  if out.edit_text_top == nil and type(out.height) == "number" then
+    out.edit_text_top = math.max(0, math.floor((out.height - lineHeight) / 2))
+  end
+end
 
 local function scaled(kind, fields)
   local out = {}
@@ -23,6 +33,7 @@ local function scaled(kind, fields)
     end
   end
   if fonts[kind] ~= nil and out.text_font == nil then out.text_font = fonts[kind] end
+  if kind == "ComboBox" then comboField(out) end
   return out
 end
 

@@ -89,12 +89,13 @@ function InitUI(messenger)
   local panel = Control(messenger, "Panel", "panelMessenger", {
     left = 0, top = 0, width = 240, height = 420, transparent = 1,
   })
+  -- Wide enough for its caption in the skin's button font, right-aligned with the body below.
   Control(panel, "TextButton", "btnMaximize", {
-    left = 176, top = 0, width = 64, height = 20, text = "$MESSENGER_OPEN", text_align = "center",
+    left = 144, top = 0, width = 96, height = 20, text = "$MESSENGER_OPEN", text_align = "center",
     text_valign = "middle", sound_press = "click",
   })
   Control(panel, "FlashSprite", "sprHighlight", {
-    attach = "btnMaximize", width = 64, height = 20, visible = 0,
+    attach = "btnMaximize", width = 96, height = 20, visible = 0,
     sprite = "texture:data/GUI/white.dds, src-rect:0|0|16|16, color:0x60FFDCA4",
   })
   local body = Control(panel, "Panel", "bodyMessenger", {
