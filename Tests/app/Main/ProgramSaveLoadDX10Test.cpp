@@ -142,6 +142,7 @@ class ProgramSaveLoadAcrossTest : public test::PlayedMission {
       if (image && image->At(0, 0).size() == static_cast<size_t>(image->width) * image->height * 4) run.loaded = Picture{std::move(*image)};
       fs::remove_all(folder, error);
     }
+    fs::remove(copy, error);
   }
 
  protected:
